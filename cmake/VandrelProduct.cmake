@@ -1,0 +1,38 @@
+# The product's own JUCE code (processor, toolkit, editor, platform layer),
+# compiled once and linked by both deliverables and by the tests.
+file(GLOB VANDREL_PRODUCT_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/processor/*.cpp"
+    "${PROJECT_SOURCE_DIR}/platform/*.cpp"
+    "${PROJECT_SOURCE_DIR}/ui/*.cpp"
+    "${PROJECT_SOURCE_DIR}/editor/*.cpp")
+
+add_library(vandrel_product STATIC ${VANDREL_PRODUCT_SOURCES})
+target_include_directories(vandrel_product PUBLIC "${PROJECT_SOURCE_DIR}")
+target_compile_definitions(vandrel_product PUBLIC
+    VANDREL_PRODUCT_NAME="Vandrel"
+    VANDREL_VERSION_STRING="${PROJECT_VERSION}")
+target_link_libraries(vandrel_product PUBLIC vandrel_dsp vandrel_nam vandrel_juce)
+if(TARGET vandrel_resources)
+    target_link_libraries(vandrel_product PUBLIC vandrel_resources)
+endif()
+
+juce_add_plugin(Vandrel
+    PRODUCT_NAME "Vandrel"
+    VERSION "${PROJECT_VERSION}"
+    COMPANY_NAME "Orbek engineering"
+    PLUGIN_MANUFACTURER_CODE Orbk
+    PLUGIN_CODE Vndl
+    FORMATS VST3 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Tools
+    VST3_CAN_REPLACE_VST2 FALSE
+    NEEDS_CURL TRUE
+    NEEDS_WEB_BROWSER FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_link_libraries(Vandrel PUBLIC vandrel_product)
+set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel.vst3")

@@ -1,0 +1,34 @@
+# Test executables are found by name: every tests/<layer>/<Name>Tests.cpp is one
+# executable, so adding a test file needs no change to the build.
+#   vandrel_add_test_dir(<layer> [GUI] LIBS <targets...>)
+# GUI: the executable gets a main that starts JUCE's message loop.
+# A file named *RealtimeTests.cpp also gets the allocation counter (never in a
+# sanitizer build, whose runtime owns malloc).
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(vandrel_add_test_dir layer)
+    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp")
+    foreach(source IN LISTS test_sources)
+        get_filename_component(stem "${source}" NAME_WE)
+        if(VANDREL_SANITIZE AND stem MATCHES "Realtime")
+            continue()
+        endif()
+        set(target "${layer}_${stem}")
+        add_executable(${target} "${source}")
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} vandrel_test_support GTest::gtest)
+        if(ARG_GUI)
+            target_link_libraries(${target} PRIVATE vandrel_test_gui_main)
+        else()
+            target_link_libraries(${target} PRIVATE GTest::gtest_main)
+        endif()
+        if(stem MATCHES "Realtime")
+            target_link_libraries(${target} PRIVATE vandrel_test_alloc)
+        endif()
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS "${layer}" TIMEOUT 900)
+    endforeach()
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vandrel::test
+{
+/** Counts heap allocations made by the calling thread while it is alive.
+    Only test binaries whose file name ends in RealtimeTests.cpp link the
+    replacement allocator that feeds it; elsewhere the count stays zero.
+    Counting is per thread, so JUCE's own threads don't disturb a test. */
+class ScopedAllocationCount
+{
+public:
+    ScopedAllocationCount();
+    ~ScopedAllocationCount();
+
+    ScopedAllocationCount (const ScopedAllocationCount&) = delete;
+    ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
+
+    /** Allocations (operator new, malloc, calloc, realloc, aligned forms) so far. */
+    std::size_t count() const;
+
+private:
+    std::size_t startCount;
+    bool wasCounting;
+};
+
+/** True when the replacement allocator is linked into this binary. */
+bool allocationCountingAvailable();
+} // namespace vandrel::test
