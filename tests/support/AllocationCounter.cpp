@@ -66,44 +66,48 @@ bool allocationCountingAvailable()
 }
 } // namespace vandrel::test
 
+// The replacements must be seen by the shared libraries too (the C++ runtime,
+// JUCE's system libraries), whatever the build's default visibility.
+#define VANDREL_EXPORT __attribute__ ((visibility ("default")))
+
 extern "C"
 {
-void* malloc (std::size_t size)
+VANDREL_EXPORT void* malloc (std::size_t size)
 {
     note();
     return __libc_malloc (size);
 }
 
-void* calloc (std::size_t n, std::size_t size)
+VANDREL_EXPORT void* calloc (std::size_t n, std::size_t size)
 {
     note();
     return __libc_calloc (n, size);
 }
 
-void* realloc (void* p, std::size_t size)
+VANDREL_EXPORT void* realloc (void* p, std::size_t size)
 {
     note();
     return __libc_realloc (p, size);
 }
 
-void free (void* p)
+VANDREL_EXPORT void free (void* p)
 {
     __libc_free (p);
 }
 
-void* memalign (std::size_t alignment, std::size_t size)
+VANDREL_EXPORT void* memalign (std::size_t alignment, std::size_t size)
 {
     note();
     return __libc_memalign (alignment, size);
 }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
+VANDREL_EXPORT void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     note();
     return __libc_memalign (alignment, size);
 }
 
-int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+VANDREL_EXPORT int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 {
     note();
     void* p = __libc_memalign (alignment, size);
@@ -114,26 +118,26 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 }
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+VANDREL_EXPORT void* operator new (std::size_t size) { return allocate (size); }
+VANDREL_EXPORT void* operator new[] (std::size_t size) { return allocate (size); }
+VANDREL_EXPORT void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     note();
     return __libc_malloc (size == 0 ? 1 : size);
 }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+VANDREL_EXPORT void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     note();
     return __libc_malloc (size == 0 ? 1 : size);
 }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+VANDREL_EXPORT void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+VANDREL_EXPORT void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete (void* p) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete[] (void* p) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
