@@ -1,0 +1,6 @@
+#include "dsp/AbstractInterpolator.h"
+
+namespace OrbekDSP
+{
+AbstractInterpolator::~AbstractInterpolator() = default;
+} // namespace OrbekDSP
