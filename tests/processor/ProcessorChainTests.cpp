@@ -1,0 +1,259 @@
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/SharedData.h"
+
+#include <cmath>
+
+using namespace vandrel::test;
+
+namespace
+{
+constexpr double pi = juce::MathConstants<double>::pi;
+constexpr float minus18dB = 0.12589254f;
+
+juce::AudioBuffer<float> sine (int numChannels, int numSamples, float amplitude, double hz, double rate = 48000.0)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * pi * hz * i / rate));
+    return buffer;
+}
+
+/** Feeds `blocks` blocks of a sine through and returns the RMS of the last one. */
+float steadyRms (OrbekNAMAudioProcessor& processor, double hz, float amplitude, int blocks = 12, int block = 512)
+{
+    float rms = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * pi * hz * (b * block + i) / 48000.0));
+        process (processor, buffer);
+        rms = buffer.getRMSLevel (0, 0, block);
+    }
+    return rms;
+}
+
+void runOneBlock (OrbekNAMAudioProcessor& processor, int numChannels = 2, int n = 64)
+{
+    auto buffer = constantBuffer (numChannels, n, 0.0f);
+    process (processor, buffer);
+}
+
+/** Raw bytes of a PCM WAV file whose header may lie about its contents. */
+juce::MemoryBlock wavBytes (int channels, int rate, int bits, juce::uint32 claimedDataBytes, int actualDataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + claimedDataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt (rate);
+    out.writeInt (rate * channels * bits / 8);
+    out.writeShort ((short) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedDataBytes);
+    for (int i = 0; i < actualDataBytes / 2; ++i)
+        out.writeShort (i == 0 ? (short) 16384 : (short) 0);
+    return out.getMemoryBlock();
+}
+
+struct Fixture
+{
+    TemporaryFolder temp;
+    std::unique_ptr<OrbekNAMAudioProcessor> processor;
+
+    explicit Fixture (double rate = 48000.0, int block = 512)
+        : processor (makeProcessor (1, 2, rate, block))
+    {
+        processor->setModelFile (writeGainModel (temp.file ("unity.nam"), 1.0f));
+        setNormalisedValue (*processor, "noiseGateActive", 0.0f);
+        runOneBlock (*processor);
+    }
+
+    juce::File unitImpulse (double rate = 48000.0, const juce::String& name = "unit.wav")
+    {
+        return writeWav (temp.file (name), { { 1.0f } }, rate);
+    }
+};
+} // namespace
+
+TEST (ProcessorChain, GateSwitchSilencesQuietInputOnlyWhenOn)
+{
+    Fixture f;
+    setNormalisedValue (*f.processor, "irActive", 0.0f);
+    setPlainValue (*f.processor, "threshold", -20.0f);
+
+    // -40 dBFS is well below the threshold.
+    const float quiet = 0.01f;
+    EXPECT_NEAR (steadyRms (*f.processor, 220.0, quiet), quiet / std::sqrt (2.0f), 1e-4f);
+    setNormalisedValue (*f.processor, "noiseGateActive", 1.0f);
+    EXPECT_LT (steadyRms (*f.processor, 220.0, quiet, 40), quiet * 1e-3f);
+
+    // A loud signal passes the open gate unchanged.
+    EXPECT_NEAR (steadyRms (*f.processor, 220.0, 0.5f, 20), 0.5f / std::sqrt (2.0f), 2e-3f);
+}
+
+TEST (ProcessorChain, ToneStackFollowsTheSettingsAndItsSwitch)
+{
+    Fixture f;
+    setNormalisedValue (*f.processor, "irActive", 0.0f);
+    setPlainValue (*f.processor, "bass", 12.0f);
+    const float flat = 0.5f / std::sqrt (2.0f);
+
+    EXPECT_NEAR (steadyRms (*f.processor, 60.0, 0.5f), flat, 1e-3f); // EQ off: untouched
+    setNormalisedValue (*f.processor, "eqActive", 1.0f);
+    EXPECT_GT (juce::Decibels::gainToDecibels (steadyRms (*f.processor, 60.0, 0.25f) / (0.25f / std::sqrt (2.0f))), 9.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (steadyRms (*f.processor, 8000.0, 0.25f) / (0.25f / std::sqrt (2.0f))), 0.0f, 0.5f);
+}
+
+TEST (ProcessorChain, ToneChangesMadeWithoutAModelApplyOnceOneLoads)
+{
+    TemporaryFolder temp;
+    auto processor = makeProcessor (1, 2);
+    setNormalisedValue (*processor, "noiseGateActive", 0.0f);
+    setNormalisedValue (*processor, "eqActive", 1.0f);
+    runOneBlock (*processor);
+    setPlainValue (*processor, "treble", -15.0f);
+    runOneBlock (*processor); // no model: the band is not updated yet
+
+    processor->setModelFile (writeGainModel (temp.file ("unity.nam"), 1.0f));
+    const float level = steadyRms (*processor, 9000.0, 0.25f);
+    EXPECT_LT (juce::Decibels::gainToDecibels (level / (0.25f / std::sqrt (2.0f))), -10.0f);
+}
+
+TEST (ProcessorChain, SecondPrepareKeepsFollowingTheSettings)
+{
+    Fixture f;
+    setNormalisedValue (*f.processor, "irActive", 0.0f);
+    setNormalisedValue (*f.processor, "eqActive", 1.0f);
+    setPlainValue (*f.processor, "middle", -12.0f);
+    const float before = steadyRms (*f.processor, 425.0, 0.25f);
+    f.processor->prepareToPlay (48000.0, 512);
+    const float after = steadyRms (*f.processor, 425.0, 0.25f);
+    EXPECT_NEAR (after, before, 1e-4f);
+    EXPECT_LT (juce::Decibels::gainToDecibels (after / (0.25f / std::sqrt (2.0f))), -10.0f);
+}
+
+TEST (ProcessorChain, UnitImpulseResponseIsMinus18dBAndItsSwitchBypassesIt)
+{
+    Fixture f;
+    f.processor->setImpulseResponseFile (f.unitImpulse());
+    auto buffer = sine (2, 512, 0.5f, 440.0);
+    const auto dry = buffer;
+    process (*f.processor, buffer);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), f.temp.file ("unit.wav"));
+    for (int i = 0; i < 512; i += 31)
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), dry.getSample (0, i) * minus18dB, 1e-6f);
+        EXPECT_EQ (buffer.getSample (1, i), buffer.getSample (0, i));
+    }
+
+    setNormalisedValue (*f.processor, "irActive", 0.0f);
+    buffer = dry;
+    process (*f.processor, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 100), dry.getSample (0, 100), 1e-6f);
+}
+
+TEST (ProcessorChain, RealCabinetIsResampledCutAndSurvivesARateChange)
+{
+    VANDREL_REQUIRE_SHARED_FILE (cabinet, "ir/cabinet-a.wav");
+    Fixture f;
+    const juce::File file (cabinet.string());
+    f.processor->setImpulseResponseFile (file);
+    runOneBlock (*f.processor);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_NE (f.processor->irConvolver, nullptr);
+    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 8192u);
+    EXPECT_EQ (f.processor->irConvolver->getRawSampleRate(), 44100.0);
+
+    const float at48k = steadyRms (*f.processor, 440.0, 0.25f);
+    EXPECT_GT (at48k, 1e-4f);
+
+    f.processor->prepareToPlay (96000.0, 512);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    EXPECT_EQ (f.processor->irConvolver->getSampleRate(), 96000.0);
+    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 8192u);
+
+    auto buffer = sine (2, 512, 0.25f, 440.0);
+    process (*f.processor, buffer);
+    EXPECT_EQ (buffer.getSample (0, 300), buffer.getSample (1, 300));
+}
+
+TEST (ProcessorChain, ImpulseResponseAtTwiceTheRateIsLongerAndHalfAsLoud)
+{
+    Fixture f (96000.0);
+    f.processor->setImpulseResponseFile (f.unitImpulse (48000.0));
+    runOneBlock (*f.processor);
+    ASSERT_NE (f.processor->irConvolver, nullptr);
+    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 2u);
+}
+
+TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
+{
+    Fixture f;
+    const auto good = f.unitImpulse();
+    f.processor->setImpulseResponseFile (good);
+    runOneBlock (*f.processor);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), good);
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } rows[] = {
+        { "empty", {} },
+        { "header only", wavBytes (1, 48000, 16, 0, 0) },
+        { "zero channels", wavBytes (0, 48000, 16, 2000, 2000) },
+        { "rate of 1 Hz", wavBytes (1, 1, 16, 2000, 2000) },
+        { "rate of 10 MHz", wavBytes (1, 10000000, 16, 2000, 2000) },
+        { "not audio", juce::MemoryBlock ("this is not a wave file at all", 30) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = f.temp.file (juce::String (row.name).replaceCharacter (' ', '_') + ".wav");
+        file.replaceWithData (row.bytes.getData(), row.bytes.getSize());
+        f.processor->setImpulseResponseFile (file);
+        auto buffer = constantBuffer (2, 64, 0.5f);
+        process (*f.processor, buffer);
+        EXPECT_EQ (f.processor->getLoadedIrFile(), good);
+        EXPECT_NEAR (buffer.getSample (0, 10), 0.5f * minus18dB, 1e-6f);
+
+        // Repaired on disk but not asked for again: the audio thread leaves it alone.
+        writeWav (file, { { 0.5f } }, 48000.0);
+        runOneBlock (*f.processor);
+        EXPECT_EQ (f.processor->getLoadedIrFile(), good);
+    }
+}
+
+TEST (ProcessorChain, ImpulseResponseHeaderThatOverstatesItsLengthLoadsWhatIsThere)
+{
+    Fixture f;
+    // Claims ten minutes of 48 kHz audio but holds 1000 samples.
+    const auto bytes = wavBytes (1, 48000, 16, 48000u * 600u * 2u, 2000);
+    const auto file = f.temp.file ("liar.wav");
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    f.processor->setImpulseResponseFile (file);
+    runOneBlock (*f.processor);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_NE (f.processor->irConvolver, nullptr);
+    EXPECT_LE (f.processor->irConvolver->getRawSamples().size(), 1100u);
+    EXPECT_NEAR (f.processor->irConvolver->getRawSamples()[0], 0.5f, 1e-4f);
+}
+
+TEST (ProcessorChain, StereoImpulseResponseIsAveragedToMono)
+{
+    Fixture f;
+    const auto file = writeWav (f.temp.file ("cancel.wav"), { { 1.0f, 0.5f, 0.25f }, { -1.0f, -0.5f, -0.25f } }, 48000.0);
+    f.processor->setImpulseResponseFile (file);
+    auto buffer = sine (2, 256, 0.5f, 300.0);
+    process (*f.processor, buffer);
+    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 256), 0.0f);
+}

@@ -1,0 +1,89 @@
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/SharedData.h"
+
+#include <cmath>
+
+using namespace vandrel::test;
+
+namespace
+{
+juce::AudioBuffer<float> noise (int numChannels, int numSamples, juce::Random& random)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    return buffer;
+}
+
+/** Runs one block of each size and returns the allocations they made. */
+std::size_t allocationsOver (OrbekNAMAudioProcessor& processor, const std::vector<int>& sizes, int numChannels)
+{
+    juce::Random random (7);
+    std::vector<juce::AudioBuffer<float>> buffers;
+    for (int size : sizes)
+        buffers.push_back (noise (numChannels, size, random));
+    juce::MidiBuffer midi;
+
+    // Parameter moves between blocks, as automation would make them.
+    auto& tree = processor.getValueTreeState();
+    ScopedAllocationCount counter;
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        tree.getParameter ("bass")->setValueNotifyingHost ((float) (i % 5) / 5.0f);
+        tree.getParameter ("input")->setValueNotifyingHost (0.4f + (float) (i % 3) / 10.0f);
+        processor.processBlock (buffers[i], midi);
+    }
+    return counter.count();
+}
+} // namespace
+
+TEST (AllocationCounter, CatchesAnAllocation)
+{
+    ScopedAllocationCount counter;
+    auto* leak = new std::vector<int> (100);
+    EXPECT_GE (counter.count(), 1u);
+    delete leak;
+    std::size_t afterMalloc = 0;
+    {
+        ScopedAllocationCount inner;
+        void* p = std::malloc (64);
+        afterMalloc = inner.count();
+        std::free (p);
+    }
+    EXPECT_EQ (afterMalloc, 1u);
+}
+
+TEST (ProcessorRealtime, PreparedProcessorAllocatesNothingOverChangingBlockSizes)
+{
+    TemporaryFolder temp;
+    auto modelPath = sharedDataFile ("nam/models/wavenet_a1_standard.nam");
+    const juce::File model = modelPath.empty() ? writeGainModel (temp.file ("gain.nam"), 0.5f)
+                                               : juce::File (modelPath.string());
+    auto irPath = sharedDataFile ("ir/cabinet-a.wav");
+    const juce::File ir = irPath.empty() ? writeWav (temp.file ("ir.wav"), { { 1.0f, 0.5f, 0.25f } }, 44100.0)
+                                         : juce::File (irPath.string());
+
+    for (const int outputs : { 1, 2 })
+    {
+        SCOPED_TRACE (outputs);
+        auto processor = makeProcessor (1, outputs, 48000.0, 512);
+        setNormalisedValue (*processor, "noiseGateActive", 1.0f);
+        setNormalisedValue (*processor, "eqActive", 1.0f);
+        setNormalisedValue (*processor, "irActive", 1.0f);
+        processor->setTunerEnabled (true);
+        processor->setModelFile (model);
+        processor->setImpulseResponseFile (ir);
+
+        // Loading allocates by design, and the stages size their own buffers
+        // on their first full block.
+        juce::Random random (3);
+        auto first = noise (outputs, 512, random);
+        process (*processor, first);
+        ASSERT_EQ (processor->getLoadedModelFile(), model);
+        ASSERT_EQ (processor->getLoadedIrFile(), ir);
+
+        EXPECT_EQ (allocationsOver (*processor, { 512, 64, 1, 37, 511, 0, 512, 2048, 100 }, outputs), 0u);
+    }
+}
