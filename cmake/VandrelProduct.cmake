@@ -16,10 +16,15 @@ if(TARGET vandrel_resources)
     target_link_libraries(vandrel_product PUBLIC vandrel_resources)
 endif()
 
+set(VANDREL_VENDOR_URL "https://www.orbek-engineering.com" CACHE STRING "Vendor web address in the plug-in's information")
+set(VANDREL_VENDOR_EMAIL "support@orbek-engineering.com" CACHE STRING "Vendor e-mail address in the plug-in's information")
+
 juce_add_plugin(Vandrel
     PRODUCT_NAME "Vandrel"
     VERSION "${PROJECT_VERSION}"
     COMPANY_NAME "Orbek engineering"
+    COMPANY_WEBSITE "${VANDREL_VENDOR_URL}"
+    COMPANY_EMAIL "${VANDREL_VENDOR_EMAIL}"
     PLUGIN_MANUFACTURER_CODE Orbk
     PLUGIN_CODE Vndl
     FORMATS VST3 Standalone
