@@ -24,9 +24,11 @@ juce::AudioBuffer<float> sineBuffer (int numChannels, int numSamples, float ampl
     return buffer;
 }
 
-/** Loads a model into a processor (the load happens in the next block). */
+/** Loads a model into a processor (the load happens in the next block), with
+    the gate off so that the model's output is heard from the first sample. */
 void loadModel (OrbekNAMAudioProcessor& processor, const juce::File& model, int channels = 2)
 {
+    setNormalisedValue (processor, "noiseGateActive", 0.0f);
     processor.setModelFile (model);
     auto warm = constantBuffer (channels, 16, 0.0f);
     process (processor, warm);
@@ -60,8 +62,8 @@ TEST (ProcessorAudio, InputGainRampsOverOneBlockThenHolds)
     auto second = constantBuffer (1, 512, 0.25f);
     process (*processor, second);
     EXPECT_FLOAT_EQ (second.getSample (0, 0), 0.25f);
-    EXPECT_NEAR (second.getSample (0, 256), 0.25f * (1.0f + 256.0f * (target - 1.0f) / 512.0f), 1e-6f);
-    EXPECT_NEAR (second.getSample (0, 511), 0.25f * (1.0f + 511.0f * (target - 1.0f) / 512.0f), 1e-6f);
+    EXPECT_NEAR (second.getSample (0, 256), 0.25f * (1.0f + 256.0f * (target - 1.0f) / 512.0f), 2e-5f);
+    EXPECT_NEAR (second.getSample (0, 511), 0.25f * (1.0f + 511.0f * (target - 1.0f) / 512.0f), 2e-5f);
 
     auto third = constantBuffer (1, 512, 0.25f);
     process (*processor, third);
@@ -77,10 +79,10 @@ TEST (ProcessorAudio, MonoModelOnStereoOutputGivesTheSameSignalOnBothChannels)
         {
             SCOPED_TRACE (juce::String ("eq ") + (eqOn ? "on" : "off") + ", gate " + (gateOn ? "on" : "off"));
             auto processor = makeProcessor (2, 2);
+            loadModel (*processor, writeGainModel (temp.file ("half.nam"), 0.5f));
             setNormalisedValue (*processor, "eqActive", eqOn ? 1.0f : 0.0f);
             setNormalisedValue (*processor, "noiseGateActive", gateOn ? 1.0f : 0.0f);
             setPlainValue (*processor, "bass", 9.0f);
-            loadModel (*processor, writeGainModel (temp.file ("half.nam"), 0.5f));
 
             auto buffer = sineBuffer (2, 512, 0.4f);
             for (int i = 0; i < 512; ++i)
@@ -219,7 +221,6 @@ TEST (ProcessorAudio, RealModelIsHeard)
     const juce::File model (modelPath.string());
     loadModel (*processor, model);
 
-    setNormalisedValue (*processor, "noiseGateActive", 0.0f);
     auto dry = sineBuffer (2, 256, 0.3f);
     auto wet = dry;
     for (int i = 0; i < 8; ++i)

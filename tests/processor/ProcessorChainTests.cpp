@@ -19,6 +19,10 @@ juce::AudioBuffer<float> sine (int numChannels, int numSamples, float amplitude,
     return buffer;
 }
 
+/** Frequencies with a whole number of periods in a 512-sample block at 48 kHz,
+    so that one block's RMS is exactly amplitude / sqrt 2. */
+double wholePeriods (int periods) { return periods * 48000.0 / 512.0; }
+
 /** Feeds `blocks` blocks of a sine through and returns the RMS of the last one. */
 float steadyRms (OrbekNAMAudioProcessor& processor, double hz, float amplitude, int blocks = 12, int block = 512)
 {
@@ -90,12 +94,12 @@ TEST (ProcessorChain, GateSwitchSilencesQuietInputOnlyWhenOn)
 
     // -40 dBFS is well below the threshold.
     const float quiet = 0.01f;
-    EXPECT_NEAR (steadyRms (*f.processor, 220.0, quiet), quiet / std::sqrt (2.0f), 1e-4f);
+    EXPECT_NEAR (steadyRms (*f.processor, wholePeriods (2), quiet), quiet / std::sqrt (2.0f), 1e-4f);
     setNormalisedValue (*f.processor, "noiseGateActive", 1.0f);
-    EXPECT_LT (steadyRms (*f.processor, 220.0, quiet, 40), quiet * 1e-3f);
+    EXPECT_LT (steadyRms (*f.processor, wholePeriods (2), quiet, 40), quiet * 1e-3f);
 
     // A loud signal passes the open gate unchanged.
-    EXPECT_NEAR (steadyRms (*f.processor, 220.0, 0.5f, 20), 0.5f / std::sqrt (2.0f), 2e-3f);
+    EXPECT_NEAR (steadyRms (*f.processor, wholePeriods (2), 0.5f, 20), 0.5f / std::sqrt (2.0f), 2e-3f);
 }
 
 TEST (ProcessorChain, ToneStackFollowsTheSettingsAndItsSwitch)
@@ -105,10 +109,10 @@ TEST (ProcessorChain, ToneStackFollowsTheSettingsAndItsSwitch)
     setPlainValue (*f.processor, "bass", 12.0f);
     const float flat = 0.5f / std::sqrt (2.0f);
 
-    EXPECT_NEAR (steadyRms (*f.processor, 60.0, 0.5f), flat, 1e-3f); // EQ off: untouched
+    EXPECT_NEAR (steadyRms (*f.processor, wholePeriods (1), 0.5f), flat, 1e-3f); // EQ off: untouched
     setNormalisedValue (*f.processor, "eqActive", 1.0f);
-    EXPECT_GT (juce::Decibels::gainToDecibels (steadyRms (*f.processor, 60.0, 0.25f) / (0.25f / std::sqrt (2.0f))), 9.0f);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (steadyRms (*f.processor, 8000.0, 0.25f) / (0.25f / std::sqrt (2.0f))), 0.0f, 0.5f);
+    EXPECT_GT (juce::Decibels::gainToDecibels (steadyRms (*f.processor, wholePeriods (1), 0.25f) / (0.25f / std::sqrt (2.0f))), 9.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (steadyRms (*f.processor, wholePeriods (100), 0.25f) / (0.25f / std::sqrt (2.0f))), 0.0f, 0.5f);
 }
 
 TEST (ProcessorChain, ToneChangesMadeWithoutAModelApplyOnceOneLoads)
@@ -122,7 +126,7 @@ TEST (ProcessorChain, ToneChangesMadeWithoutAModelApplyOnceOneLoads)
     runOneBlock (*processor); // no model: the band is not updated yet
 
     processor->setModelFile (writeGainModel (temp.file ("unity.nam"), 1.0f));
-    const float level = steadyRms (*processor, 9000.0, 0.25f);
+    const float level = steadyRms (*processor, wholePeriods (100), 0.25f);
     EXPECT_LT (juce::Decibels::gainToDecibels (level / (0.25f / std::sqrt (2.0f))), -10.0f);
 }
 
@@ -132,9 +136,9 @@ TEST (ProcessorChain, SecondPrepareKeepsFollowingTheSettings)
     setNormalisedValue (*f.processor, "irActive", 0.0f);
     setNormalisedValue (*f.processor, "eqActive", 1.0f);
     setPlainValue (*f.processor, "middle", -12.0f);
-    const float before = steadyRms (*f.processor, 425.0, 0.25f);
+    const float before = steadyRms (*f.processor, wholePeriods (5), 0.25f);
     f.processor->prepareToPlay (48000.0, 512);
-    const float after = steadyRms (*f.processor, 425.0, 0.25f);
+    const float after = steadyRms (*f.processor, wholePeriods (5), 0.25f);
     EXPECT_NEAR (after, before, 1e-4f);
     EXPECT_LT (juce::Decibels::gainToDecibels (after / (0.25f / std::sqrt (2.0f))), -10.0f);
 }
@@ -171,7 +175,7 @@ TEST (ProcessorChain, RealCabinetIsResampledCutAndSurvivesARateChange)
     EXPECT_EQ (f.processor->irConvolver->getTapCount(), 8192u);
     EXPECT_EQ (f.processor->irConvolver->getRawSampleRate(), 44100.0);
 
-    const float at48k = steadyRms (*f.processor, 440.0, 0.25f);
+    const float at48k = steadyRms (*f.processor, wholePeriods (5), 0.25f);
     EXPECT_GT (at48k, 1e-4f);
 
     f.processor->prepareToPlay (96000.0, 512);

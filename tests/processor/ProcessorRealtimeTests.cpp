@@ -48,7 +48,8 @@ TEST (AllocationCounter, CatchesAnAllocation)
     std::size_t afterMalloc = 0;
     {
         ScopedAllocationCount inner;
-        void* p = std::malloc (64);
+        // volatile, so the compiler can't drop the malloc and free pair
+        void* volatile p = std::malloc (64);
         afterMalloc = inner.count();
         std::free (p);
     }
