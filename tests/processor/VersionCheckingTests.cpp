@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -85,6 +86,9 @@ protected:
 
     static void isolateFromNetwork()
     {
+        // A proxy from the environment would carry loopback requests elsewhere.
+        ::setenv ("no_proxy", "*", 1);
+        ::setenv ("NO_PROXY", "*", 1);
         VersionChecking::setServiceUrlOverride ("http://" + loopbackAddressWithNothingListening());
         ConnectivityProbe::setSites ({ loopbackAddressWithNothingListening() });
     }
@@ -307,7 +311,7 @@ TEST_F (UpdateCheckTest, SlowProbeNeverStallsTheMessageThread)
 
     ASSERT_TRUE (outcome.has_value());
     EXPECT_EQ (outcome->message, VersionChecking::getConnectionErrorText (true));
-    EXPECT_LT (longestStall, 400ms);
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (longestStall).count(), 400);
 }
 
 TEST_F (UpdateCheckTest, DestroyingDuringAHangingRequestReturnsPromptlyWithoutProbing)
