@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/NamedProcessLock.h"
+
+#include <juce_events/juce_events.h>
+
+namespace OrbekSystem
+{
+/**
+    The per-user settings store: key/value texts loaded from one file when it is
+    made, written back about `millisecondsBeforeSaving` after the last change and
+    when it is destroyed. Reads the framework's binary, compressed binary and XML
+    property files as well as JSON, and writes the configured format.
+
+    A save never leaves a half-written file behind: the new content goes to a
+    file beside it that is then renamed into place. A file that exists but could
+    not be read is moved aside to getBackupFile() before anything replaces it,
+    and a store whose file was never loaded (its lock could not be taken) is
+    never saved over that file.
+
+    Message thread only.
+*/
+class SettingsFile : public juce::PropertySet,
+                     public juce::ChangeBroadcaster,
+                     private juce::Timer
+{
+public:
+    enum StorageFormat
+    {
+        storeAsBinary = 0,
+        storeAsCompressedBinary = 1,
+        storeAsXML = 2,
+        storeAsJSON = 3
+    };
+
+    struct Options
+    {
+        juce::String applicationName;
+        juce::String filenameSuffix;
+        juce::String folderName;
+        juce::String osxLibrarySubFolder;
+        bool commonToAllUsers = false;
+        bool ignoreCaseOfKeyNames = false;
+        bool doNotSave = false;
+        int millisecondsBeforeSaving = 3000;
+        StorageFormat storageFormat = storeAsJSON;
+        OrbekPlatform::NamedProcessLock* processLock = nullptr;
+
+        /** The file these options name; empty when the application-data
+            folder can't be determined. An absolute folderName names the folder. */
+        juce::File getDefaultFile() const;
+    };
+
+    explicit SettingsFile (const Options& options);
+    ~SettingsFile() override;
+
+    /** Loads the file again; false when its lock could not be taken. */
+    bool reload();
+
+    /** Writes the file in the configured format; true on success. */
+    bool save();
+
+    /** Whether the last load read the file (or found none). */
+    bool isValidFile() const noexcept { return loadedCorrectly; }
+
+    bool needsToBeSaved() const;
+    const juce::File& getFile() const noexcept { return file; }
+    const Options& getOptions() const noexcept { return options; }
+
+    /** Where an unreadable settings file is kept before it is replaced. */
+    juce::File getBackupFile() const;
+
+protected:
+    void propertyChanged() override;
+
+private:
+    void timerCallback() override;
+
+    bool loadAsBinary (const juce::MemoryBlock& content);
+    bool loadAsXml (const juce::MemoryBlock& content);
+    void loadAsJson (const juce::MemoryBlock& content);
+    bool writeBytes (const juce::MemoryBlock& bytes);
+    bool saveAsJson();
+    bool saveAsXml();
+    bool saveAsBinary();
+
+    juce::File file;
+    Options options;
+    OrbekPlatform::NamedProcessLock* processLock;
+    bool loadedCorrectly = false;
+    bool needsWriting = false;
+    bool hasLoaded = false;
+    bool keepUnreadableFile = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
+};
+} // namespace OrbekSystem
