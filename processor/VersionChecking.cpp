@@ -162,6 +162,9 @@ void VersionChecking::handleReply (const juce::String& reply)
 {
     const auto result = interpretReply (reply, operation.wasInternetReachable());
 
-    if (onResult)
-        onResult (result);
+    // A copy, because the receiver may destroy this object while it runs.
+    const auto deliver = onResult;
+
+    if (deliver)
+        deliver (result);
 }

@@ -367,7 +367,8 @@ TEST_F (UpdateCheckTest, DestroyingDuringTheProbeStopsBeforeTheNextSite)
 
     const auto before = Clock::now();
     checking.reset();
-    EXPECT_LT (Clock::now() - before, 1500ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - before).count();
+    EXPECT_LT (took, 1500);
 
     pumpFor (500ms);
     EXPECT_EQ (probeSite.connectionCount(), 1);
