@@ -99,14 +99,14 @@ juce::BorderSize<int> ToolWindow::getBorderThickness() const
 
 int ToolWindow::getDesktopWindowStyleFlags() const
 {
-    int flags = juce::TopLevelWindow::getDesktopWindowStyleFlags()
+    int styleFlags = juce::TopLevelWindow::getDesktopWindowStyleFlags()
               | juce::ComponentPeer::windowHasCloseButton
               | juce::ComponentPeer::windowHasDropShadow;
 
     if (resizable)
-        flags |= juce::ComponentPeer::windowIsResizable;
+        styleFlags |= juce::ComponentPeer::windowIsResizable;
 
-    return flags;
+    return styleFlags;
 }
 
 void ToolWindow::resized()

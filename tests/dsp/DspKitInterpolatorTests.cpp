@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -64,7 +67,7 @@ TEST (DspKitInterpolator, SincTableFollowsTheWindowedSinc)
 // after index - 1.
 double evaluatedPosition (int type, int index, float x)
 {
-    return type >= 2 ? index - 1 + x : index + x;
+    return (type >= 2 ? index - 1 : index) + static_cast<double> (x);
 }
 
 struct SignalCase
@@ -89,6 +92,11 @@ const SignalCase signalCases[] = {
     { "sinc 64 on a sine", 2, 256, [] (double t) { return std::sin (2.0 * pi * sineCycles * t / 256.0); }, 6e-3, true },
     { "sinc 128 on a sine", 3, 512, [] (double t) { return std::sin (2.0 * pi * sineCycles * t / 512.0); }, 1.2e-3, true },
 };
+
+void PrintTo (const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DspKitInterpolatorSignal : public ::testing::TestWithParam<SignalCase>
 {
@@ -119,8 +127,15 @@ TEST_P (DspKitInterpolatorSignal, MatchesTheSignalBetweenSamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Signals, DspKitInterpolatorSignal, ::testing::ValuesIn (signalCases),
-                          [] (const auto& info) { return "case" + std::to_string (info.index); });
+std::string caseName (const ::testing::TestParamInfo<SignalCase>& param)
+{
+    std::string name;
+    for (const char* c = param.param.name; *c != 0; ++c)
+        name += std::isalnum ((unsigned char) *c) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, DspKitInterpolatorSignal, ::testing::ValuesIn (signalCases), caseName);
 
 TEST (DspKitInterpolator, AtZeroFractionEachTypeReturnsItsSample)
 {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <stdexcept>
 
 namespace
 {
@@ -83,6 +85,11 @@ struct SyncCase
     int samplesPerCycle;
 };
 
+void PrintTo (const SyncCase& c, std::ostream* os)
+{
+    *os << c.bpm << " bpm, " << c.division << " from beat " << c.offsetBeats << " at " << c.sampleRate << " Hz";
+}
+
 class DspKitLfoSync : public ::testing::TestWithParam<SyncCase>
 {
 };
@@ -112,7 +119,9 @@ TEST_P (DspKitLfoSync, OneCyclePerDivisionFromTheOffset)
         const float value = lfo.getNextSample();
 
         if (k % 997 == 1 || k == c.samplesPerCycle + 1)
+        {
             ASSERT_NEAR (value, Lfo::triangle (expectedPhase), 1e-6f) << "sample " << k;
+        }
     }
 
     EXPECT_NEAR (lfo.getPhase(), std::fmod (startPhase + 1.0 + 1.0 / c.samplesPerCycle, 1.0), 1e-9) << "a whole cycle has passed";

@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <ostream>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -129,6 +131,11 @@ struct ModeCase
     std::uint8_t mode;
     float expectedFollower; // after the leader moves to 0.3; 0.5 means it stayed
 };
+
+void PrintTo (const ModeCase& c, std::ostream* os)
+{
+    *os << (c.inverted ? "inverted" : "plain") << " group, mode " << int (c.mode);
+}
 
 class ParametersLinkerModes : public ParametersLinkerTest, public ::testing::WithParamInterface<ModeCase>
 {
