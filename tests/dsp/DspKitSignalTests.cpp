@@ -70,6 +70,13 @@ TEST (DspKitShaper, EachCoefficientWeightsItsChebyshevPolynomial)
     }
 }
 
+TEST (DspKitShaper, BeforePrepareItAddsNoNoise)
+{
+    ChebyshevShaper shaper;
+    for (float x : { 0.0f, 0.4f, -1.2f, 3.0f })
+        EXPECT_EQ (shaper.processSample (x), std::clamp (x, -1.5f, 1.5f)) << "input " << x;
+}
+
 // The noise is meant to be barely there: its level is 14 dB on a 2e-5 scale,
 // whatever range the C library's rand() has.
 TEST (DspKitShaper, DefaultNoiseStaysAtItsLevel)
@@ -300,6 +307,23 @@ TEST (DspKitNoiseGenerator, NoHumWhileBothHumLevelsAreAtOrBelowZero)
 
     for (int n = 0; n < 2000; ++n)
         ASSERT_EQ (generator.processNoiseAndHum (0.25f), 0.25f) << "sample " << n;
+}
+
+TEST (DspKitNoiseGenerator, WithoutARateTheOutputStaysFiniteAndTheHumStill)
+{
+    NoiseGenerator generator;
+    generator.setLevels ({ -300.0f, -300.0f, 20.0f, 20.0f });
+
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ (generator.processNoiseAndHum (0.25f), 0.25f) << "sample " << n;
+
+    NoiseGenerator unset;
+    for (int n = 0; n < 1000; ++n)
+    {
+        const float out = unset.processHiss (unset.processNoiseAndHum (0.0f));
+        ASSERT_TRUE (std::isfinite (out));
+        ASSERT_LE (std::abs (out), 1e-4f + 3e-4f) << "the starting gains";
+    }
 }
 
 double varianceOfAdded (NoiseGenerator& generator, bool hiss, int count, double& largest)
