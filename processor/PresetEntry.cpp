@@ -1,0 +1,47 @@
+#include "processor/PresetEntry.h"
+
+#include "processor/ParameterJson.h"
+#include "processor/SharedConstants.h"
+
+void PresetEntry::readJson (const juce::var& json)
+{
+    state = juce::ValueTree ("STATE");
+    extras.clear();
+
+    auto* object = json.getDynamicObject();
+    if (object == nullptr)
+        return;
+
+    if (object->hasProperty (SharedIds::presetName))
+    {
+        name = object->getProperty (SharedIds::presetName).toString();
+        object->removeProperty (SharedIds::presetName);
+    }
+
+    juce::Array<juce::Identifier> textKeys;
+    for (const auto& property : object->getProperties())
+        if (property.value.isString())
+        {
+            extras.add (property.name.toString());
+            extras.add (property.value.toString());
+            textKeys.add (property.name);
+        }
+
+    for (const auto& key : textKeys)
+        object->removeProperty (key);
+
+    OrbekSystem::parametersFromJson (state, object);
+}
+
+juce::var PresetEntry::toJson() const
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty (SharedIds::presetName, name);
+
+    for (int i = 0; i + 1 < extras.size(); i += 2)
+        if (extras[i].isNotEmpty())
+            object->setProperty (extras[i], extras[i + 1]);
+
+    OrbekSystem::parametersToJson (*object, state);
+    return juce::var (object.release());
+}
