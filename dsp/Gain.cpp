@@ -41,7 +41,11 @@ float** Gain::process (float** inputs, int numChannels, int numFrames)
         const float* in = inputs[i];
         float* out = outputs[i].data();
         for (std::size_t j = 0; j < expectedFrames; ++j)
-            out[j] = static_cast<float> (static_cast<double> (in[j]) * std::pow (10.0, reduction[j] / 10.0));
+        {
+            // An open gate (0 dB, the usual case) is an exact copy: skip the power.
+            const auto r = reduction[j];
+            out[j] = r == 0.0 ? in[j] : static_cast<float> (static_cast<double> (in[j]) * std::pow (10.0, r / 10.0));
+        }
     }
     return outputPointers.data();
 }

@@ -115,11 +115,13 @@ float** Trigger::process (float** inputs, int numChannels, int numFrames)
             if (target > cur)
             {
                 cur += std::min (std::max (0.0, half), maxOpenStep);
-                // The approach halves the distance each sample; it ends once that distance
-                // is no longer a normal number. With denormals flushed (as on the audio
-                // thread) the sum becomes 0 right there; without, it would stall one
-                // step short of 0 forever and the gate would never reach its hold.
-                if (cur > -std::numeric_limits<double>::min())
+                // The approach halves the distance each sample, so it never lands on 0
+                // by itself: the half step underflows and the reduction stalls a hair
+                // below 0, at the smallest normal number with denormals flushed (as on
+                // the audio thread) or at the smallest denormal without, and the gate
+                // never reaches its hold. It ends where the next half step would stop
+                // being a normal number, the same sample in both modes.
+                if (cur > -2.0 * std::numeric_limits<double>::min())
                 {
                     cur = 0.0;
                     state[i] = static_cast<int> (TriggerState::Holding);

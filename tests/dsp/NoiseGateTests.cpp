@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SSE3__) || defined(__x86_64__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#define VANDREL_HAS_MXCSR 1
+#endif
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -94,6 +100,28 @@ TEST_F (GateFixture, OpensAtMostAtTheOpeningRateThenHoldsAtExactlyZero)
     float* in[] = { ones.data() };
     EXPECT_EQ (gain.process (in, 1, 4000)[0][3999], 1.0f);
 }
+
+#if VANDREL_HAS_MXCSR
+TEST_F (GateFixture, OpeningEndsAtTheSameSampleWithAndWithoutDenormalFlushing)
+{
+    // The audio thread flushes denormals; tests and other hosts may not.
+    const auto unflushed = runMono (0.5f, 4000);
+
+    const auto savedCsr = _mm_getcsr();
+    _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
+    nam_dsp::Trigger flushedTrigger;
+    flushedTrigger.params = trigger.params;
+    flushedTrigger.sampleRate = rate;
+    std::vector<float> loud (4000, 0.5f);
+    float* in[] = { loud.data() };
+    flushedTrigger.process (in, 1, 4000);
+    const auto flushed = flushedTrigger.getGainReduction()[0];
+    _mm_setcsr (savedCsr);
+
+    EXPECT_EQ (flushed, unflushed);
+}
+#endif
 
 TEST_F (GateFixture, HoldsForHoldTimeAfterTheLevelFallsBelowThresholdThenCloses)
 {
