@@ -1,13 +1,48 @@
 #include "processor/BaseAudioProcessor.h"
 
+#include "processor/DataFolders.h"
+#include "processor/ParameterJson.h"
 #include "processor/SharedConstants.h"
+#include "processor/VersionChecking.h"
+
+namespace
+{
+OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessLock& lock)
+{
+    OrbekSystem::SettingsFile::Options options;
+    options.applicationName = "Vandrel";
+    options.filenameSuffix = ".cfg";
+    options.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 2000;
+    options.storageFormat = OrbekSystem::SettingsFile::storeAsJSON;
+    options.processLock = &lock;
+    return options;
+}
+
+const PresetEntry* findByName (const std::vector<PresetEntry>& list, const juce::String& name)
+{
+    for (const auto& entry : list)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+} // namespace
 
 BaseAudioProcessor::BaseAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
+    settingsFile = std::make_unique<OrbekSystem::SettingsFile> (settingsOptions (instanceRegistry.getLock()));
+    VersionChecking::setServiceUrlOverride (settingsFile->getValue ("ServiceURL", {}));
 }
 
-BaseAudioProcessor::~BaseAudioProcessor() = default;
+BaseAudioProcessor::~BaseAudioProcessor()
+{
+    // The settings are written out first, while the registry's lock still exists.
+    settingsFile.reset();
+}
 
 void BaseAudioProcessor::prepareToPlay (double, int) {}
 
@@ -16,6 +51,10 @@ void BaseAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuff
 void BaseAudioProcessor::postConstructor()
 {
     jassert (parameterTree != nullptr);
+    presetsLibrary.init (parameterTree, &instanceRegistry.getLock());
+    presetsLibrary.addFactoryPresets (getFactoryPresets());
+    presetsLibrary.setExtraDataCallbacks ([this] { return getExtraPresetData(); },
+                                          [this] (const juce::StringArray& data) { applyExtraPresetData (data); });
 }
 
 juce::AudioProcessorValueTreeState& BaseAudioProcessor::getValueTreeState() const
@@ -29,21 +68,47 @@ void BaseAudioProcessor::applyExtraPresetData (const juce::StringArray&) {}
 void BaseAudioProcessor::saveExtraState (juce::DynamicObject*) {}
 void BaseAudioProcessor::loadExtraState (juce::DynamicObject*) {}
 
-int BaseAudioProcessor::getNumPrograms() { return 1; }
-int BaseAudioProcessor::getCurrentProgram() { return 0; }
-void BaseAudioProcessor::setCurrentProgram (int) {}
-const juce::String BaseAudioProcessor::getProgramName (int index) { return index == 0 ? "default" : ""; }
+int BaseAudioProcessor::getNumPrograms()
+{
+    return static_cast<int> (presetsLibrary.getFactoryPresetList().size());
+}
+
+int BaseAudioProcessor::getCurrentProgram()
+{
+    const auto id = presetsLibrary.getCurrentId();
+    if (id >= PresetsLibrary::firstUserId)
+        return 0;
+
+    for (const auto* list : { &presetsLibrary.getFactoryPresetList(), &presetsLibrary.getUserPresetList() })
+        for (const auto& entry : *list)
+            if (entry.id == id)
+                return id;
+    return 0;
+}
+
+void BaseAudioProcessor::setCurrentProgram (int index)
+{
+    if (index != 0)
+        presetsLibrary.selectPreset (index, true);
+}
+
+const juce::String BaseAudioProcessor::getProgramName (int index)
+{
+    const auto& list = presetsLibrary.getFactoryPresetList();
+    return juce::isPositiveAndBelow (index, static_cast<int> (list.size())) ? list[static_cast<size_t> (index)].name
+                                                                            : juce::String();
+}
+
 void BaseAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void BaseAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = std::make_unique<juce::DynamicObject>();
+    state->setProperty (SharedIds::presetName, presetsLibrary.getCurrentPreset().name);
+    state->setProperty (SharedIds::userPreset, presetsLibrary.isUserPreset());
+    state->setProperty (SharedIds::modifiedPreset, presetsLibrary.isModified());
     saveExtraState (state.get());
-
-    for (const auto& child : getValueTreeState().copyState())
-        if (child.hasType (SharedIds::PARAM))
-            state->setProperty (child.getProperty (SharedIds::id).toString(),
-                                static_cast<double> (child.getProperty (SharedIds::value)));
+    OrbekSystem::parametersToJson (*state, getValueTreeState().copyState());
 
     juce::MemoryOutputStream stream (256);
     juce::JSON::writeToStream (stream, juce::var (state.release()), false, 15);
@@ -60,17 +125,29 @@ void BaseAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (object == nullptr)
         return;
 
+    const bool userPreset = static_cast<bool> (object->getProperty (SharedIds::userPreset));
+    object->removeProperty (SharedIds::userPreset);
+
+    if (object->hasProperty (SharedIds::presetName))
+    {
+        const auto name = object->getProperty (SharedIds::presetName).toString();
+        const auto* entry = findByName (userPreset ? presetsLibrary.getUserPresetList()
+                                                   : presetsLibrary.getFactoryPresetList(),
+                                        name);
+        if (entry != nullptr && entry->id != 0)
+            presetsLibrary.restoreCurrentPreset (entry->id);
+        object->removeProperty (SharedIds::presetName);
+    }
+
+    if (object->hasProperty (SharedIds::modifiedPreset))
+    {
+        presetsLibrary.setModified (static_cast<bool> (object->getProperty (SharedIds::modifiedPreset)));
+        object->removeProperty (SharedIds::modifiedPreset);
+    }
+
     loadExtraState (object);
 
     juce::ValueTree tree ("STATE");
-    for (const auto& property : object->getProperties())
-    {
-        if (property.name == SharedIds::presetName)
-            continue;
-        juce::ValueTree child (SharedIds::PARAM);
-        child.setProperty (SharedIds::id, property.name.toString(), nullptr);
-        child.setProperty (SharedIds::value, property.value, nullptr);
-        tree.appendChild (child, nullptr);
-    }
+    OrbekSystem::parametersFromJson (tree, object);
     getValueTreeState().replaceState (tree);
 }

@@ -1,23 +1,20 @@
 #pragma once
 
+#include "processor/FactoryPresetData.h"
+#include "processor/InstanceRegistry.h"
+#include "processor/PresetsLibrary.h"
 #include "processor/ProcessLoadMeter.h"
+#include "processor/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
 #include <vector>
 
-/** One factory preset a product ships: a name and a parameter tree in the
-    framework's binary tree format. */
-struct FactoryPresetData
-{
-    const char* name = nullptr;
-    const void* data = nullptr;
-    int size = 0;
-};
-
 /** The maker's processor base: everything a product processor needs besides
-    its signal chain (CPU-load record, parameter tree access, program list and
-    plug-in state). */
+    its signal chain: the CPU-load record, the parameter tree, the presets
+    library with its A/B slots, the cross-instance registry, the settings file,
+    the program list and the JSON plug-in state. */
 class BaseAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -29,13 +26,17 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** The program list is the factory list (its first entry is the default). */
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** The state block is JSON text: the current preset's name and flags, the
+        product's own keys and every parameter's plain value. Message thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** A block that is no JSON object changes nothing. Message thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Key/value pairs a preset stores besides its parameters. Message thread. */
@@ -49,6 +50,10 @@ public:
     virtual void loadExtraState (juce::DynamicObject* state);
 
     juce::AudioProcessorValueTreeState& getValueTreeState() const;
+    PresetsLibrary& getPresetsLibrary() noexcept { return presetsLibrary; }
+    InstanceRegistry& getInstanceRegistry() noexcept { return instanceRegistry; }
+    /** Never null after construction. */
+    OrbekSystem::SettingsFile* getSettingsFile() const noexcept { return settingsFile.get(); }
     ProcessLoadMeter& getLoadMeter() noexcept { return loadMeter; }
 
 protected:
@@ -60,6 +65,9 @@ protected:
 private:
     ProcessLoadMeter loadMeter;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    PresetsLibrary presetsLibrary;
+    InstanceRegistry instanceRegistry;
+    std::unique_ptr<OrbekSystem::SettingsFile> settingsFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseAudioProcessor)
 };

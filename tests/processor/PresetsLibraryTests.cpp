@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace
@@ -97,7 +99,28 @@ protected:
         return library->addUserPreset (name, host->tree->copyState(), extrasNow);
     }
 
-    static void settle() { vandrel::test::pumpMessages (60); }
+    /** The parameter tree copies parameter values into its state on a timer
+        that slows down to 500 ms when idle; wait until it has caught up. */
+    static void settle() { vandrel::test::pumpMessages (600); }
+
+    /** Moves a knob and waits until the tree's state holds the new value. */
+    void turn (const char* id, float plain)
+    {
+        host->set (id, plain);
+        const bool copied = waitFor ([&]
+                                     {
+                                         const auto child = host->tree->state.getChildWithProperty ("id", id);
+                                         return std::abs (static_cast<double> (child.getProperty ("value")) - plain) < 1.0e-4;
+                                     });
+        ASSERT_TRUE (copied) << id;
+    }
+
+    static bool waitFor (const std::function<bool()>& condition)
+    {
+        for (int waited = 0; waited < 2000 && ! condition(); waited += 10)
+            vandrel::test::pumpMessages (10);
+        return condition();
+    }
 
     OrbekPlatform::NamedProcessLock lock { InstanceRegistry::lockName };
     std::unique_ptr<ParameterHost> host;
@@ -168,8 +191,7 @@ TEST_F (PresetsLibraryTest, SelectingLoadsStateAndExtrasAndTheFirstKnobMoveMarks
     EXPECT_EQ (changes, 1);
 
     host->set ("input", 7.0f);
-    settle();
-    EXPECT_TRUE (library->isModified());
+    EXPECT_TRUE (waitFor ([this] { return library->isModified(); }));
     EXPECT_EQ (changes, 2);
     host->set ("input", 8.0f);
     settle();
@@ -192,9 +214,8 @@ TEST_F (PresetsLibraryTest, SelectingLoadsStateAndExtrasAndTheFirstKnobMoveMarks
 TEST_F (PresetsLibraryTest, AddWritesAFileWithExactlyTheKeysInOrderAndDoesNotSelect)
 {
     start();
-    host->set ("input", 2.5f);
-    host->set ("threshold", -100.0f);
-    settle();
+    turn ("input", 2.5f);
+    turn ("threshold", -100.0f);
     changes = 0;
 
     const int id = addCurrentSound ("Lead: A/B");
@@ -257,8 +278,7 @@ TEST_F (PresetsLibraryTest, SaveWritesToTheFileThePresetCameFrom)
 {
     start ({ { "old-file-name.preset", crunch } });
     library->selectPreset (101, true);
-    host->set ("input", -3.0f);
-    settle();
+    turn ("input", -3.0f);
     ASSERT_TRUE (library->isModified());
     changes = 0;
 
@@ -330,8 +350,8 @@ TEST_F (PresetsLibraryTest, FailedWritesKeepStoredPresetsAndTheEntryInMemory)
     start ({ { "Crunch.preset", crunch } });
     const auto stored = presetsFolder().getChildFile ("Crunch.preset").loadFileAsString();
     library->selectPreset (101, true);
-    host->set ("input", 9.0f);
-    settle();
+    turn ("input", 9.0f);
+    ASSERT_TRUE (library->isModified());
 
     // A full device: writes past a small size limit fail, even as root.
     rlimit previous {};
@@ -376,8 +396,7 @@ TEST_F (PresetsLibraryTest, FileStandingWhereThePresetsFolderShouldBeLosesNothin
 TEST_F (PresetsLibraryTest, AbSlotsSwitchAndCopy)
 {
     start();
-    host->set ("input", 3.0f);
-    settle();
+    turn ("input", 3.0f);
 
     // The first switch to B keeps the sound and makes B current.
     extrasNow = { "modelFile", "/a.nam" };
@@ -386,16 +405,13 @@ TEST_F (PresetsLibraryTest, AbSlotsSwitchAndCopy)
     EXPECT_FLOAT_EQ (host->get ("input"), 3.0f);
     EXPECT_TRUE (applied.isEmpty());
 
-    host->set ("input", -4.0f);
-    settle();
+    turn ("input", -4.0f);
     extrasNow = { "modelFile", "/b.nam" };
     library->switchAbSlot (0);
-    settle();
     EXPECT_FLOAT_EQ (host->get ("input"), 3.0f);
     EXPECT_EQ (applied, juce::StringArray ({ "modelFile|/a.nam" }));
 
     library->switchAbSlot (1);
-    settle();
     EXPECT_FLOAT_EQ (host->get ("input"), -4.0f);
     EXPECT_EQ (applied[1], "modelFile|/b.nam");
 
@@ -406,7 +422,6 @@ TEST_F (PresetsLibraryTest, AbSlotsSwitchAndCopy)
     library->copyAbSlot();
     EXPECT_EQ (library->getCurrentAbSlot(), 1);
     library->switchAbSlot (0);
-    settle();
     EXPECT_FLOAT_EQ (host->get ("input"), -4.0f);
     EXPECT_EQ (library->getCurrentId(), 0);
 }
@@ -420,8 +435,7 @@ TEST_F (PresetsLibraryTest, AbSwitchKeepsThePresetAndItsModifiedFlag)
     settle();
     EXPECT_FALSE (library->isModified()) << "the sound did not change";
 
-    host->set ("input", 1.0f);
-    settle();
+    turn ("input", 1.0f);
     EXPECT_TRUE (library->isModified());
     library->switchAbSlot (0);
     settle();
