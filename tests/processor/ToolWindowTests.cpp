@@ -1,64 +1,21 @@
 #include "processor/ToolWindow.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
 #include <memory>
 
-namespace juce
-{
-// JUCE's own message pump step, which its Linux plug-in message thread also
-// calls; modal loops are off in this build, so the tests step the queue
-// themselves.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
 using OrbekDebug::ToolWindow;
 
-// Without a window manager a fresh X server lacks the window-manager atoms,
-// which JUCE 7 looks up only if they exist and then uses anyway: the first
-// window dies with BadAtom. Interning them before JUCE opens its display, and
-// holding the connection so the server keeps them, gives the bare Xvfb of the
-// test run what a desktop always has.
-struct WindowManagerAtoms
-{
-    WindowManagerAtoms()
-    {
-        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (library, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (library, "XInternAtom"));
-        if (openDisplay == nullptr || internAtom == nullptr || (display = openDisplay (nullptr)) == nullptr)
-            return;
-
-        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-            internAtom (display, name, 0);
-
-        if (auto sync = reinterpret_cast<int (*) (void*, int)> (dlsym (library, "XSync")))
-            sync (display, 0);
-    }
-
-    void* library = nullptr;
-    void* display = nullptr;
-};
-
-const WindowManagerAtoms windowManagerAtoms;
 
 void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
+    vandrel::test::pumpMessagesUntil (done, std::chrono::milliseconds (timeoutMs));
 }
 
 juce::TextButton* findCloseButton (ToolWindow& window)

@@ -1,6 +1,7 @@
 #include "processor/ConnectivityProbe.h"
 #include "processor/VersionChecking.h"
 #include "tests/processor/LoopbackHttpServer.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -12,12 +13,6 @@
 #include <thread>
 #include <vector>
 
-// JUCE's own plug-in wrappers pump the message queue through this function;
-// runDispatchLoopUntil is not available without modal loops.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 using vandrel::test::LoopbackHttpServer;
 using Result = VersionChecking::VersionResult;
@@ -27,6 +22,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+/** Dispatches what is waiting now, then rests briefly; one step of the loop,
+    so a test can time how long any single step holds the message thread. */
 void dispatchPendingMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true))
@@ -39,17 +36,12 @@ void dispatchPendingMessages()
 template <typename Predicate>
 bool pumpUntil (Predicate done, std::chrono::milliseconds limit = 8000ms)
 {
-    const auto deadline = Clock::now() + limit;
-
-    while (! done() && Clock::now() < deadline)
-        dispatchPendingMessages();
-
-    return done();
+    return vandrel::test::pumpMessagesUntil (done, limit);
 }
 
 void pumpFor (std::chrono::milliseconds span)
 {
-    pumpUntil ([] { return false; }, span);
+    vandrel::test::pumpMessagesFor (span);
 }
 
 juce::String loopbackAddressWithNothingListening()
