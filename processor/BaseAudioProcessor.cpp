@@ -22,6 +22,37 @@ OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessL
     return options;
 }
 
+// The framework's JSON reader recurses once per level; a damaged block made of
+// nothing but brackets must not exhaust the stack. A real state is one level.
+bool nestsDeeperThan (const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return false;
+}
+
 const PresetEntry* findByName (const std::vector<PresetEntry>& list, const juce::String& name)
 {
     for (const auto& entry : list)
@@ -103,12 +134,16 @@ void BaseAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void BaseAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Copying the tree first lets it catch up with the latest parameter moves,
+    // which may set the modified flag written below.
+    const auto parameters = getValueTreeState().copyState();
+
     auto state = std::make_unique<juce::DynamicObject>();
     state->setProperty (SharedIds::presetName, presetsLibrary.getCurrentPreset().name);
     state->setProperty (SharedIds::userPreset, presetsLibrary.isUserPreset());
     state->setProperty (SharedIds::modifiedPreset, presetsLibrary.isModified());
     saveExtraState (state.get());
-    OrbekSystem::parametersToJson (*state, getValueTreeState().copyState());
+    OrbekSystem::parametersToJson (*state, parameters);
 
     juce::MemoryOutputStream stream (256);
     juce::JSON::writeToStream (stream, juce::var (state.release()), false, 15);
@@ -120,7 +155,11 @@ void BaseAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
+    if (nestsDeeperThan (text, 64))
+        return;
+
+    const auto parsed = juce::JSON::parse (text);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return;
