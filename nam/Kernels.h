@@ -1,0 +1,119 @@
+#pragma once
+
+namespace nam
+{
+/** Instruction sets the hot loops are built for. */
+enum class Isa
+{
+    baseline, // x86-64-v2 (SSE4.2), runs everywhere
+    avx2,     // AVX2 + FMA
+    avx512    // AVX-512 F/VL/DQ/BW
+};
+
+/** One input of a matrix product: y[:, t] += w . x[:, t]. w holds cin columns
+    of coutPad floats each; x is frame-major, xStride floats per frame, and
+    points at the input frame that pairs with output frame 0. */
+struct ConvTerm
+{
+    const float* w;
+    const float* x;
+    int cin;
+    int xStride;
+};
+
+/** y[:, t] = bias + addend[:, t] + sum over terms, for t in [0, frames).
+    Every row count is a multiple of 8 (buffers are padded), so kernels need
+    no tails. addend may be y itself (accumulation in place). */
+struct ConvJob
+{
+    const ConvTerm* terms;
+    int numTerms;
+    const float* bias;   // coutPad floats, or null
+    const float* addend; // frame-major, addStride floats per frame, or null
+    int addStride;
+    float* y;
+    int yStride;
+    int coutPad;
+    int frames;
+};
+
+enum class ActivationKind
+{
+    identity,
+    tanh,
+    hardTanh,
+    fastTanh,
+    relu,
+    leakyRelu,
+    prelu,
+    sigmoid,
+    silu,
+    hardSwish,
+    leakyHardTanh,
+    softSign
+};
+
+/** An activation ready to run: the scalar parameters, and for PReLU one slope
+    per slot of the rows it acts on. */
+struct ActivationJob
+{
+    ActivationKind kind;
+    float p0, p1, p2, p3; // LeakyReLU slope | LeakyHardtanh min_val, max_val, min_slope, max_slope
+    const float* slopes;  // PReLU: width floats
+    const float* in;
+    int inStride;
+    float* out;
+    int outStride;
+    int width; // multiple of 8
+    int frames;
+};
+
+/** One LSTM layer's parameters in the padded layout: gates i, f, g, o each
+    hiddenPad rows; w holds inputs + hidden columns of 4 * hiddenPad floats. */
+struct LstmLayer
+{
+    const float* w;
+    const float* bias;
+    float* h; // hiddenPad floats of state
+    float* c;
+    int inputs;
+    int hidden;
+    int hiddenPad;
+};
+
+struct LstmJob
+{
+    LstmLayer* layers;
+    int numLayers;
+    const float* headW; // outputs rows of hidden floats
+    const float* headBias;
+    int outputs;
+    const float* const* input; // input[channel][frame], `inputs` of layer 0 channels
+    float* const* output;
+    int frames;
+    float* scratch; // (inputs of layer 0 + largest hidden) + 4 * largest hiddenPad floats, 64-byte aligned
+};
+
+struct Kernels
+{
+    Isa isa;
+    void (*conv) (const ConvJob&);
+    void (*activate) (const ActivationJob&);
+    void (*lstm) (const LstmJob&);
+};
+
+/** The widest instruction set this CPU runs. */
+Isa bestIsa();
+/** The kernels models built from now on use; starts at bestIsa(). */
+const Kernels& activeKernels();
+/** Chooses the kernels for models built from now on, capped at what the CPU
+    runs (tests use it to cover the baseline path). Message thread only. */
+void setActiveIsa (Isa isa);
+
+namespace detail
+{
+const Kernels& baselineKernels();
+const Kernels& avx2Kernels();
+const Kernels& avx512Kernels();
+} // namespace detail
+} // namespace nam

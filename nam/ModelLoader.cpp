@@ -1,0 +1,179 @@
+#include "nam/ModelLoader.h"
+
+#include "nam/ConvNet.h"
+#include "nam/JsonField.h"
+#include "nam/Linear.h"
+#include "nam/Lstm.h"
+#include "nam/ModelError.h"
+#include "nam/SlimmableContainer.h"
+#include "nam/SlimmableWaveNet.h"
+#include "nam/WaveNet.h"
+
+#include <cmath>
+#include <limits>
+
+namespace nam
+{
+namespace
+{
+constexpr int maxNesting = 4;
+constexpr int newestMinor = 7;
+constexpr double maxSampleRate = 1.0e6;
+
+void checkVersion (const JsonField& field)
+{
+    const std::string v = field.string();
+    int parts[3] = { 0, 0, 0 };
+    int part = 0, digits = 0;
+    bool ok = ! v.empty();
+    for (char ch : v)
+    {
+        if (ch == '.')
+        {
+            ok = ok && digits > 0 && part < 2;
+            ++part;
+            digits = 0;
+        }
+        else if (ch >= '0' && ch <= '9' && digits < 9)
+        {
+            parts[part < 3 ? part : 2] = parts[part < 3 ? part : 2] * 10 + (ch - '0');
+            ++digits;
+        }
+        else
+            ok = false;
+        if (! ok)
+            break;
+    }
+    if (! ok || part != 2 || digits == 0)
+        field.fail ("\"" + v + "\" is not a version of the form major.minor.patch");
+    const bool tooOld = parts[0] == 0 && parts[1] < 5;
+    const bool tooNew = parts[0] > 0 || parts[1] > newestMinor;
+    if (tooOld)
+        field.fail ("file version " + v + " is older than 0.5.0, the oldest this player reads");
+    if (tooNew)
+        field.fail ("file version " + v + " is newer than 0.7.x, the newest this player reads");
+}
+
+std::vector<float> readWeights (const JsonField& field)
+{
+    const std::size_t n = field.arraySize();
+    std::vector<float> w;
+    w.reserve (n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const nlohmann::json& v = field.json()[i];
+        if (! v.is_number())
+            throw ModelError (field.path() + "[" + std::to_string (i) + "]: must be a number, found " + v.type_name());
+        const double d = v.get<double>();
+        if (! std::isfinite (d) || std::fabs (d) > static_cast<double> (std::numeric_limits<float>::max()))
+            throw ModelError (field.path() + "[" + std::to_string (i) + "]: " + v.dump() + " does not fit a 32-bit float");
+        w.push_back (static_cast<float> (d));
+    }
+    return w;
+}
+
+void readMetadata (const JsonField& root, DSP& dsp)
+{
+    if (! root.has ("metadata") || ! root.at ("metadata").isObject())
+        return;
+    const nlohmann::json& m = root.json().at ("metadata");
+    auto number = [&m] (const char* key, auto set) {
+        const auto it = m.find (key);
+        if (it != m.end() && it->is_number() && std::isfinite (it->get<double>()))
+            set (it->get<double>());
+    };
+    number ("loudness", [&dsp] (double v) { dsp.SetLoudness (v); });
+    number ("input_level_dbu", [&dsp] (double v) { dsp.SetInputLevel (v); });
+    number ("output_level_dbu", [&dsp] (double v) { dsp.SetOutputLevel (v); });
+}
+
+std::unique_ptr<DSP> buildWaveNet (const ModelFile& file, const JsonField& config, int depth)
+{
+    const WaveNetSpec spec = parseWaveNetSpec (config);
+    checkWaveNet (spec, file.weights.size(), joinPath (file.path, "weights"));
+    std::unique_ptr<DSP> condition;
+    if (spec.conditionDsp != nullptr)
+    {
+        const JsonField nested (*spec.conditionDsp, joinPath (config.path(), "condition_dsp"));
+        condition = buildModel (nested, depth + 1);
+        const double rate = condition->GetExpectedSampleRate();
+        if (rate > 0.0 && file.sampleRate > 0.0 && rate != file.sampleRate)
+            nested.fail ("its sample_rate (" + std::to_string (rate) + ") differs from the model's ("
+                         + std::to_string (file.sampleRate) + ")");
+        if (condition->NumInputChannels() != spec.inChannels)
+            nested.fail ("takes " + std::to_string (condition->NumInputChannels()) + " input channels, the model has "
+                         + std::to_string (spec.inChannels));
+        if (condition->NumOutputChannels() != spec.arrays[0].conditionSize)
+            nested.fail ("gives " + std::to_string (condition->NumOutputChannels()) + " channels but condition_size is "
+                         + std::to_string (spec.arrays[0].conditionSize));
+    }
+    else if (spec.arrays[0].conditionSize != spec.inChannels)
+        config.at ("layers")[0].at ("condition_size").fail ("must equal the input channels (" + std::to_string (spec.inChannels)
+                                                             + ") when there is no condition_dsp");
+
+    bool slimmable = false;
+    for (const auto& a : spec.arrays)
+        slimmable = slimmable || ! a.slimChannels.empty();
+    if (slimmable)
+        return std::make_unique<SlimmableWaveNet> (spec, file.weights, spec.conditionDsp, joinPath (config.path(), "condition_dsp"), depth);
+    return std::make_unique<WaveNet> (spec, file.weights, std::move (condition));
+}
+} // namespace
+
+std::string joinPath (const std::string& prefix, const std::string& key)
+{
+    return prefix.empty() ? key : prefix + "." + key;
+}
+
+ModelFile readModelFile (const JsonField& root)
+{
+    if (! root.isObject())
+        root.fail (std::string ("a model must be a JSON object, found ") + root.json().type_name());
+    ModelFile file;
+    file.path = root.path();
+    checkVersion (root.at ("version"));
+    file.architecture = root.at ("architecture").string();
+    const JsonField config = root.at ("config");
+    config.requireObject();
+    file.config = &config.json();
+    file.weights = readWeights (root.at ("weights"));
+    if (root.has ("sample_rate"))
+    {
+        const JsonField rate = root.at ("sample_rate");
+        file.sampleRate = rate.number();
+        if (file.sampleRate <= 0.0 || file.sampleRate > maxSampleRate)
+            rate.fail ("must be a rate in Hz between 0 and 1 MHz");
+    }
+    return file;
+}
+
+std::unique_ptr<DSP> buildModel (const JsonField& root, int depth)
+{
+    if (depth > maxNesting)
+        root.fail ("models nested more than " + std::to_string (maxNesting) + " deep");
+    const ModelFile file = readModelFile (root);
+    const JsonField config (*file.config, joinPath (file.path, "config"));
+    std::unique_ptr<DSP> dsp;
+    if (file.architecture == "WaveNet")
+        dsp = buildWaveNet (file, config, depth);
+    else if (file.architecture == "LSTM")
+        dsp = buildLstm (config, file.weights, file.sampleRate, joinPath (file.path, "weights"));
+    else if (file.architecture == "ConvNet")
+        dsp = buildConvNet (config, file.weights, joinPath (file.path, "weights"));
+    else if (file.architecture == "Linear")
+        dsp = buildLinear (config, file.weights, joinPath (file.path, "weights"));
+    else if (file.architecture == "SlimmableContainer")
+    {
+        if (! file.weights.empty())
+            root.at ("weights").fail ("must be empty for a SlimmableContainer (each submodel carries its own)");
+        dsp = buildSlimmableContainer (config, file.sampleRate, depth);
+    }
+    else
+        root.at ("architecture").fail ("unknown architecture \"" + file.architecture
+                                       + "\" (expected Linear, ConvNet, LSTM, WaveNet or SlimmableContainer)");
+    if (file.sampleRate > 0.0)
+        dsp->SetExpectedSampleRate (file.sampleRate);
+    readMetadata (root, *dsp);
+    return dsp;
+}
+} // namespace nam

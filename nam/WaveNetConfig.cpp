@@ -1,0 +1,414 @@
+#include "nam/WaveNetConfig.h"
+
+#include "nam/JsonField.h"
+#include "nam/ModelError.h"
+
+namespace nam
+{
+namespace
+{
+constexpr int maxDilation = 1 << 20;
+
+long long padRowsLong (int rows)
+{
+    return (static_cast<long long> (rows) + 7) / 8 * 8;
+}
+
+const char* filmKey (int site)
+{
+    static const char* keys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film", "input_mixin_post_film",
+                                  "activation_pre_film", "activation_post_film", "layer1x1_post_film", "head1x1_post_film" };
+    return keys[site];
+}
+
+Gating gatingNamed (const JsonField& f)
+{
+    const std::string name = f.string();
+    if (name == "none")
+        return Gating::none;
+    if (name == "gated")
+        return Gating::gated;
+    if (name == "blended")
+        return Gating::blended;
+    f.fail ("unknown gating mode \"" + name + "\" (expected none, gated or blended)");
+}
+
+/** A key holding one value for every layer or an array of one per layer. */
+template <class Fn>
+void perLayer (const JsonField& array, const char* key, std::size_t layers, Fn fn)
+{
+    const JsonField f = array.at (key);
+    if (f.isArray())
+    {
+        f.arraySize (layers);
+        for (std::size_t i = 0; i < layers; ++i)
+            fn (i, f[i]);
+    }
+    else
+        for (std::size_t i = 0; i < layers; ++i)
+            fn (i, f);
+}
+
+FilmSpec parseFilm (const JsonField& array, const char* key)
+{
+    FilmSpec film;
+    if (! array.has (key))
+        return film;
+    const JsonField f = array.at (key);
+    if (f.json().is_boolean())
+    {
+        if (f.boolean())
+            f.fail ("must be false or an object");
+        return film;
+    }
+    f.requireObject();
+    film.active = f.boolOr ("active", true);
+    film.shift = f.boolOr ("shift", true);
+    film.groups = f.intOr ("groups", 1, maxDimension);
+    return film;
+}
+
+void checkGroups (const JsonField& where, const char* what, int groups, int cin, int cout)
+{
+    if (cin % groups != 0 || cout % groups != 0)
+        where.fail (std::string (what) + ": " + std::to_string (groups) + " groups do not divide " + std::to_string (cin) + " inputs and "
+                    + std::to_string (cout) + " outputs");
+}
+
+LayerArraySpec parseArray (const JsonField& a)
+{
+    a.requireObject();
+    LayerArraySpec s;
+    s.path = a.path();
+    s.inputSize = a.at ("input_size").positiveInt (maxDimension);
+    s.conditionSize = a.at ("condition_size").positiveInt (maxDimension);
+    s.channels = a.at ("channels").positiveInt (maxDimension);
+    s.bottleneck = a.intOr ("bottleneck", s.channels, maxDimension);
+
+    const JsonField dilations = a.at ("dilations");
+    const std::size_t n = dilations.arraySize();
+    if (n == 0)
+        dilations.fail ("must list at least one layer");
+    if (n > static_cast<std::size_t> (maxDimension))
+        dilations.fail ("too many layers");
+    s.layers.resize (n);
+    for (std::size_t i = 0; i < n; ++i)
+        s.layers[i].dilation = dilations[i].positiveInt (maxDilation);
+
+    const bool oneKernel = a.has ("kernel_size"), manyKernels = a.has ("kernel_sizes");
+    if (oneKernel == manyKernels)
+        a.fail (oneKernel ? "give kernel_size or kernel_sizes, not both" : "kernel_size: missing");
+    if (oneKernel)
+    {
+        const int k = a.at ("kernel_size").positiveInt (maxDimension);
+        for (auto& l : s.layers)
+            l.kernel = k;
+    }
+    else
+    {
+        const JsonField ks = a.at ("kernel_sizes");
+        ks.arraySize (n);
+        for (std::size_t i = 0; i < n; ++i)
+            s.layers[i].kernel = ks[i].positiveInt (maxDimension);
+    }
+
+    perLayer (a, "activation", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].activation = Activation::parse (f); });
+
+    if (a.has ("gating_mode"))
+        perLayer (a, "gating_mode", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].gating = gatingNamed (f); });
+    else if (a.boolOr ("gated", false))
+        for (auto& l : s.layers)
+            l.gating = Gating::gated;
+
+    Activation sigmoid;
+    sigmoid.kind = ActivationKind::sigmoid;
+    for (auto& l : s.layers)
+        l.secondary = sigmoid;
+    if (a.has ("secondary_activation"))
+    {
+        const JsonField sec = a.at ("secondary_activation");
+        auto take = [&] (std::size_t i, const JsonField& f) {
+            if (s.layers[i].gating == Gating::none)
+                return; // ungated layers carry a placeholder here
+            if (! (f.json().is_null() || (f.isString() && f.string().empty())))
+                s.layers[i].secondary = Activation::parse (f);
+        };
+        if (sec.isArray())
+        {
+            sec.arraySize (n);
+            for (std::size_t i = 0; i < n; ++i)
+                take (i, JsonField (sec.json()[i], sec.path() + "[" + std::to_string (i) + "]"));
+        }
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                take (i, sec);
+    }
+
+    if (a.has ("head"))
+    {
+        const JsonField h = a.at ("head");
+        h.requireObject();
+        s.headSize = h.at ("out_channels").positiveInt (maxDimension);
+        s.headKernel = h.at ("kernel_size").positiveInt (maxDimension);
+        s.headBias = h.at ("bias").boolean();
+        s.headDilation = h.intOr ("head_dilation", 1, maxDilation);
+    }
+    else if (a.has ("head_size"))
+    {
+        s.headSize = a.at ("head_size").positiveInt (maxDimension);
+        s.headBias = a.at ("head_bias").boolean();
+    }
+    else
+        a.fail ("head: missing (give head or head_size)");
+
+    s.groupsInput = a.intOr ("groups_input", 1, maxDimension);
+    s.groupsMixin = a.intOr ("groups_input_mixin", 1, maxDimension);
+
+    if (a.has ("layer1x1"))
+    {
+        const JsonField l = a.at ("layer1x1");
+        l.requireObject();
+        s.layer1x1 = l.boolOr ("active", true);
+        s.layer1x1Groups = l.intOr ("groups", 1, maxDimension);
+    }
+    const char* head1x1Key = a.has ("head1x1") ? "head1x1" : "head_1x1";
+    s.head1x1Out = s.channels;
+    if (a.has (head1x1Key))
+    {
+        const JsonField h = a.at (head1x1Key);
+        h.requireObject();
+        s.head1x1 = h.boolOr ("active", false);
+        s.head1x1Out = h.intOr ("out_channels", s.channels, maxDimension);
+        s.head1x1Groups = h.intOr ("groups", 1, maxDimension);
+    }
+    for (int site = 0; site < filmSiteCount; ++site)
+        s.films[static_cast<std::size_t> (site)] = parseFilm (a, filmKey (site));
+
+    if (a.has ("slimmable"))
+    {
+        const JsonField sl = a.at ("slimmable");
+        sl.requireObject();
+        const std::string method = sl.has ("method") ? sl.at ("method").string() : std::string();
+        if (! method.empty() && method != "slice_channels_uniform")
+            sl.at ("method").fail ("unknown slimming method \"" + method + "\"");
+        if (sl.has ("kwargs") && sl.at ("kwargs").has ("allowed_channels"))
+        {
+            const JsonField allowed = sl.at ("kwargs").at ("allowed_channels");
+            const std::size_t count = allowed.arraySize();
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const int c = allowed[i].positiveInt (maxDimension);
+                if (! s.slimChannels.empty() && c <= s.slimChannels.back())
+                    allowed.fail ("must be strictly ascending");
+                s.slimChannels.push_back (c);
+            }
+            if (s.slimChannels.empty() || s.slimChannels.back() != s.channels)
+                allowed.fail ("must end with the array's channels (" + std::to_string (s.channels) + ")");
+        }
+        else
+            for (int c = 1; c <= s.channels; ++c)
+                s.slimChannels.push_back (c);
+    }
+    return s;
+}
+
+void checkArray (const LayerArraySpec& s, const JsonField& a)
+{
+    const int b = s.bottleneck, c = s.channels;
+    if (! s.layer1x1 && b != c)
+        a.fail ("layer1x1 inactive needs bottleneck (" + std::to_string (b) + ") equal to channels (" + std::to_string (c) + ")");
+    if (s.films[head1x1PostFilm].active && ! s.head1x1)
+        a.fail ("head1x1_post_film is active but head1x1 is not");
+    if (s.films[layer1x1PostFilm].active && ! s.layer1x1)
+        a.fail ("layer1x1_post_film is active but layer1x1 is not");
+    for (std::size_t i = 0; i < s.layers.size(); ++i)
+    {
+        const auto& l = s.layers[i];
+        checkGroups (a, "groups_input", s.groupsInput, c, s.gatedRows (l));
+        checkGroups (a, "groups_input_mixin", s.groupsMixin, s.conditionSize, s.gatedRows (l));
+        l.activation.checkRows (b, a.at ("activation"));
+        if (l.gating != Gating::none)
+            l.secondary.checkRows (b, a.at ("secondary_activation"));
+        for (int site = 0; site < filmSiteCount; ++site)
+        {
+            const FilmSpec& f = s.films[static_cast<std::size_t> (site)];
+            if (f.active)
+                checkGroups (a, filmKey (site), f.groups, s.conditionSize, (f.shift ? 2 : 1) * s.filmRows (static_cast<FilmSite> (site), l));
+        }
+    }
+    if (s.layer1x1)
+        checkGroups (a, "layer1x1.groups", s.layer1x1Groups, b, c);
+    if (s.head1x1)
+        checkGroups (a, "head1x1.groups", s.head1x1Groups, b, s.head1x1Out);
+    if (! s.slimChannels.empty())
+    {
+        bool grouped = s.groupsInput != 1 || s.groupsMixin != 1 || (s.layer1x1 && s.layer1x1Groups != 1) || (s.head1x1 && s.head1x1Groups != 1);
+        for (const auto& f : s.films)
+            grouped = grouped || (f.active && f.groups != 1);
+        if (grouped || s.headKernel != 1)
+            a.at ("slimmable").fail ("slimming supports only ungrouped layers and a head kernel of 1");
+    }
+}
+} // namespace
+
+int LayerArraySpec::filmRows (FilmSite site, const WaveNetLayerSpec& layer) const
+{
+    switch (site)
+    {
+        case convPreFilm: return channels;
+        case convPostFilm:
+        case mixinPostFilm:
+        case activationPreFilm: return gatedRows (layer);
+        case mixinPreFilm: return conditionSize;
+        case activationPostFilm: return bottleneck;
+        case layer1x1PostFilm: return channels;
+        case head1x1PostFilm: return head1x1Out;
+        case filmSiteCount: break;
+    }
+    return 0;
+}
+
+long long WaveNetSpec::receptiveField() const
+{
+    long long rf = 1;
+    for (const auto& a : arrays)
+    {
+        for (const auto& l : a.layers)
+            rf += static_cast<long long> (l.dilation) * (l.kernel - 1);
+        rf += static_cast<long long> (a.headDilation) * (a.headKernel - 1);
+    }
+    if (hasPostHead)
+        for (int k : postHead.kernels)
+            rf += k - 1;
+    return rf;
+}
+
+WaveNetSpec parseWaveNetSpec (const JsonField& config)
+{
+    config.requireObject();
+    WaveNetSpec spec;
+    spec.inChannels = config.intOr ("in_channels", 1, maxDimension);
+    const JsonField layers = config.at ("layers");
+    const std::size_t n = layers.arraySize();
+    if (n == 0)
+        layers.fail ("must hold at least one layer array");
+    for (std::size_t i = 0; i < n; ++i)
+        spec.arrays.push_back (parseArray (layers[i]));
+
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const LayerArraySpec& s = spec.arrays[i];
+        const JsonField a = layers[i];
+        checkArray (s, a);
+        if (i == 0 && s.inputSize != spec.inChannels)
+            a.at ("input_size").fail ("must equal the model's input channels (" + std::to_string (spec.inChannels) + ")");
+        if (i > 0)
+        {
+            const LayerArraySpec& prev = spec.arrays[i - 1];
+            if (s.inputSize != prev.channels)
+                a.at ("input_size").fail ("must equal the previous array's channels (" + std::to_string (prev.channels) + ")");
+            if (s.channels != prev.headSize)
+                a.at ("channels").fail ("must equal the previous array's head size (" + std::to_string (prev.headSize) + ")");
+            if (s.headInputs() != prev.headSize)
+                a.fail ("its head takes " + std::to_string (s.headInputs()) + " rows but the previous array's head gives "
+                        + std::to_string (prev.headSize));
+        }
+        if (s.conditionSize != spec.arrays[0].conditionSize)
+            a.at ("condition_size").fail ("must be the same in every layer array");
+    }
+
+    if (config.has ("head"))
+    {
+        const JsonField h = config.at ("head");
+        h.requireObject();
+        spec.hasPostHead = true;
+        spec.postHead.channels = h.at ("channels").positiveInt (maxDimension);
+        spec.postHead.outChannels = h.at ("out_channels").positiveInt (maxDimension);
+        const JsonField ks = h.at ("kernel_sizes");
+        const std::size_t count = ks.arraySize();
+        if (count == 0)
+            ks.fail ("must list at least one kernel size");
+        if (count > 1024)
+            ks.fail ("too many head convolutions");
+        for (std::size_t i = 0; i < count; ++i)
+            spec.postHead.kernels.push_back (ks[i].positiveInt (maxDimension));
+        spec.postHead.activation = Activation::parse (h.at ("activation"));
+        spec.postHead.activation.checkRows (count > 1 ? spec.postHead.channels : spec.arrays.back().headSize, h.at ("activation"));
+        if (h.has ("in_channels") && h.at ("in_channels").positiveInt (maxDimension) != spec.arrays.back().headSize)
+            h.at ("in_channels").fail ("must equal the last layer array's head size (" + std::to_string (spec.arrays.back().headSize) + ")");
+    }
+    if (config.has ("condition_dsp"))
+    {
+        config.at ("condition_dsp").requireObject();
+        spec.conditionDsp = &config.json().at ("condition_dsp");
+    }
+    return spec;
+}
+
+std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec)
+{
+    std::vector<TensorShape> t;
+    for (const auto& a : spec.arrays)
+    {
+        t.push_back ({ a.channels, a.inputSize, 1, 1, false });
+        for (const auto& l : a.layers)
+        {
+            const int bg = a.gatedRows (l);
+            t.push_back ({ bg, a.channels, l.kernel, a.groupsInput, true });
+            t.push_back ({ bg, a.conditionSize, 1, a.groupsMixin, false });
+            if (a.layer1x1)
+                t.push_back ({ a.channels, a.bottleneck, 1, a.layer1x1Groups, true });
+            if (a.head1x1)
+                t.push_back ({ a.head1x1Out, a.bottleneck, 1, a.head1x1Groups, true });
+            for (int site = 0; site < filmSiteCount; ++site)
+            {
+                const FilmSpec& f = a.films[static_cast<std::size_t> (site)];
+                if (f.active)
+                    t.push_back ({ (f.shift ? 2 : 1) * a.filmRows (static_cast<FilmSite> (site), l), a.conditionSize, 1, f.groups, true });
+            }
+        }
+        t.push_back ({ a.headSize, a.headInputs(), a.headKernel, 1, a.headBias });
+    }
+    if (spec.hasPostHead)
+    {
+        const auto& h = spec.postHead;
+        for (std::size_t i = 0; i < h.kernels.size(); ++i)
+        {
+            const int cin = i == 0 ? spec.arrays.back().headSize : h.channels;
+            const int cout = i + 1 == h.kernels.size() ? h.outChannels : h.channels;
+            t.push_back ({ cout, cin, h.kernels[i], 1, true });
+        }
+    }
+    return t;
+}
+
+void checkWaveNet (const WaveNetSpec& spec, std::size_t weightCount, const std::string& weightsPath)
+{
+    // Sizes are capped, so each count fits; the sum saturates instead of wrapping.
+    constexpr unsigned long long ceiling = 1ull << 60;
+    unsigned long long expected = 1; // head_scale
+    for (const auto& t : waveNetTensors (spec))
+        expected = expected + t.count() > ceiling ? ceiling : expected + t.count();
+    if (expected != weightCount)
+        throw ModelError (weightsPath + ": expected " + (expected == ceiling ? std::string ("more than 2^60") : std::to_string (expected))
+                          + " values, found " + std::to_string (weightCount));
+
+    // The history a layer keeps is not backed by weights (a dilation is one
+    // number), so its size is bounded on its own.
+    constexpr long long maxHistoryFloats = 1ll << 26;
+    long long floats = 0;
+    for (const auto& a : spec.arrays)
+    {
+        for (const auto& l : a.layers)
+        {
+            floats += 2ll * (l.kernel - 1) * l.dilation * padRowsLong (a.channels);
+            if (floats > maxHistoryFloats)
+                break;
+        }
+        floats += 2ll * (a.headKernel - 1) * a.headDilation * padRowsLong (a.headInputs());
+        if (floats > maxHistoryFloats)
+            throw ModelError (a.path + ": its dilations and kernel sizes need more than "
+                              + std::to_string (maxHistoryFloats * 4 / (1 << 20)) + " MB of history");
+    }
+}
+} // namespace nam

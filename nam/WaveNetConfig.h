@@ -1,0 +1,128 @@
+#pragma once
+
+#include "nam/Activation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace nam
+{
+class JsonField;
+
+enum class Gating
+{
+    none,
+    gated,
+    blended
+};
+
+/** The feature-wise modulations a layer may carry, in weight order. */
+enum FilmSite
+{
+    convPreFilm,
+    convPostFilm,
+    mixinPreFilm,
+    mixinPostFilm,
+    activationPreFilm,
+    activationPostFilm,
+    layer1x1PostFilm,
+    head1x1PostFilm,
+    filmSiteCount
+};
+
+struct FilmSpec
+{
+    bool active = false;
+    bool shift = true;
+    int groups = 1;
+};
+
+struct WaveNetLayerSpec
+{
+    int kernel = 1;
+    int dilation = 1;
+    Activation activation;
+    Gating gating = Gating::none;
+    Activation secondary;
+};
+
+struct LayerArraySpec
+{
+    std::string path;
+    int inputSize = 1;
+    int conditionSize = 1;
+    int channels = 1;
+    int bottleneck = 1;
+    std::vector<WaveNetLayerSpec> layers;
+    int groupsInput = 1;
+    int groupsMixin = 1;
+    bool layer1x1 = true;
+    int layer1x1Groups = 1;
+    bool head1x1 = false;
+    int head1x1Out = 1;
+    int head1x1Groups = 1;
+    std::array<FilmSpec, filmSiteCount> films {};
+    int headSize = 1;
+    int headKernel = 1;
+    int headDilation = 1;
+    bool headBias = false;
+    /** Widths it may be slimmed to, ascending; empty when not slimmable. */
+    std::vector<int> slimChannels;
+
+    /** Rows of the head accumulator: head1x1's outputs, else the bottleneck. */
+    int headInputs() const { return head1x1 ? head1x1Out : bottleneck; }
+    int gatedRows (const WaveNetLayerSpec& layer) const { return layer.gating == Gating::none ? bottleneck : 2 * bottleneck; }
+    /** Rows of the signal a FiLM at `site` modulates. */
+    int filmRows (FilmSite site, const WaveNetLayerSpec& layer) const;
+};
+
+struct PostHeadSpec
+{
+    int channels = 1;
+    int outChannels = 1;
+    std::vector<int> kernels;
+    Activation activation;
+};
+
+struct WaveNetSpec
+{
+    int inChannels = 1;
+    std::vector<LayerArraySpec> arrays;
+    bool hasPostHead = false;
+    PostHeadSpec postHead;
+    /** The nested model that makes the condition signal, or null. */
+    const nlohmann::json* conditionDsp = nullptr;
+
+    int outChannels() const { return hasPostHead ? postHead.outChannels : arrays.back().headSize; }
+    /** Frames of input before the output depends only on the signal. */
+    long long receptiveField() const;
+};
+
+/** One weight tensor in file order. */
+struct TensorShape
+{
+    int cout;
+    int cin;
+    int kernel;
+    int groups;
+    bool bias;
+
+    unsigned long long count() const
+    {
+        return static_cast<unsigned long long> (cout) * static_cast<unsigned long long> (cin / groups) * static_cast<unsigned long long> (kernel)
+               + (bias ? static_cast<unsigned long long> (cout) : 0ull);
+    }
+};
+
+/** Reads and checks a WaveNet config; throws ModelError naming the key. */
+WaveNetSpec parseWaveNetSpec (const JsonField& config);
+
+/** Every tensor of the model in weight order (head_scale not included). */
+std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec);
+
+/** Checks that shapes fit each other and that the weights count matches. */
+void checkWaveNet (const WaveNetSpec& spec, std::size_t weightCount, const std::string& weightsPath);
+} // namespace nam

@@ -1,0 +1,45 @@
+#include "nam/get_dsp.h"
+
+#include "nam/JsonField.h"
+#include "nam/ModelError.h"
+#include "nam/ModelLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace nam
+{
+namespace
+{
+// Far above any real model (the largest are a few MB of text).
+constexpr std::uintmax_t maxFileBytes = 256u << 20;
+} // namespace
+
+std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile)
+{
+    std::error_code ec;
+    if (! std::filesystem::is_regular_file (modelFile, ec))
+        throw ModelError (modelFile.string() + ": no such model file");
+    const auto bytes = std::filesystem::file_size (modelFile, ec);
+    if (ec || bytes > maxFileBytes)
+        throw ModelError (modelFile.string() + ": too large for a model file");
+    std::ifstream in (modelFile, std::ios::binary);
+    if (! in)
+        throw ModelError (modelFile.string() + ": cannot be opened");
+    std::string text (static_cast<std::size_t> (bytes), '\0');
+    in.read (text.data(), static_cast<std::streamsize> (text.size()));
+    if (static_cast<std::uintmax_t> (in.gcount()) != bytes)
+        throw ModelError (modelFile.string() + ": could not be read whole");
+
+    nlohmann::json root;
+    try
+    {
+        root = nlohmann::json::parse (text);
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        throw ModelError ("not a valid JSON file: " + std::string (e.what()));
+    }
+    return buildModel (JsonField (root, ""), 0);
+}
+} // namespace nam
