@@ -1,7 +1,6 @@
 #include "processor/VersionChecking.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
-#include "tests/processor/PumpMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/PresetsLibrary.h"
 #include "tests/processor/FreshUserFolders.h"
-#include "tests/processor/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ protected:
 
     /** The parameter tree copies parameter values into its state on a timer
         that slows down to 500 ms when idle; wait until it has caught up. */
-    static void settle() { vandrel::test::pumpMessages (600); }
+    static void settle() { vandrel::test::pumpMessagesFor (std::chrono::milliseconds (600)); }
 
     /** Moves a knob and waits until the tree's state holds the new value. */
     void turn (const char* id, float plain)
@@ -117,9 +117,7 @@ protected:
 
     static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int waited = 0; waited < 2000 && ! condition(); waited += 10)
-            vandrel::test::pumpMessages (10);
-        return condition();
+        return vandrel::test::pumpMessagesUntil (condition, std::chrono::milliseconds (2000));
     }
 
     OrbekPlatform::NamedProcessLock lock { InstanceRegistry::lockName };

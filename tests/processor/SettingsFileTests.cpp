@@ -3,7 +3,7 @@
 #include "processor/SettingsFile.h"
 #include "platform/PrivateTempFolder.h"
 #include "tests/processor/FreshUserFolders.h"
-#include "tests/processor/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -34,7 +34,7 @@ protected:
 
     juce::var parsedFile() const { return juce::JSON::parse (settingsFile().loadFileAsString()); }
 
-    static void pump (int milliseconds) { vandrel::test::pumpMessages (milliseconds); }
+    static void pump (int milliseconds) { vandrel::test::pumpMessagesFor (std::chrono::milliseconds (milliseconds)); }
 
     int leftoverTemporaryFiles() const
     {
