@@ -29,8 +29,10 @@ bool writeAll (int fd, const char* bytes, size_t size)
 
 } // namespace
 
-bool replaceFileContent (const juce::File& target, const void* data, size_t size)
+bool replaceFileContent (const juce::File& requestedTarget, const void* data, size_t size)
 {
+    // A file the user linked elsewhere is replaced where the link points.
+    const auto target = requestedTarget.isSymbolicLink() ? requestedTarget.getLinkedTarget() : requestedTarget;
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
         return false;

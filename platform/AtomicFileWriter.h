@@ -9,7 +9,8 @@ namespace OrbekPlatform
     the bytes go to a new file beside it, are flushed to the disk and then
     renamed over the target. On any failure (no folder, a full disk, a target
     that can't be replaced) the temporary file is removed, the target is left
-    as it was and the result is false. The parent folder must exist. Any thread. */
+    as it was and the result is false. The parent folder must exist. A target
+    that is a symbolic link is replaced where the link points. Any thread. */
 bool replaceFileContent (const juce::File& target, const void* data, size_t size);
 
 inline bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& bytes)

@@ -254,14 +254,31 @@ bool SettingsFile::writeBytes (const juce::MemoryBlock& bytes)
 
 bool SettingsFile::saveAsJson()
 {
+    // The standalone program's object is nested but laid out on one line; it
+    // is written in place of a marker the multi-line writer leaves for it.
+    const juce::String oneLineKey ("StandAlone");
+    const juce::String marker ("@@vandrel-one-line-value@@");
+    juce::var oneLineValue;
+
     auto object = std::make_unique<juce::DynamicObject>();
     const auto& properties = getAllProperties();
     for (int i = 0; i < properties.size(); ++i)
-        object->setProperty (properties.getAllKeys()[i], textAsJsonValue (properties.getAllValues()[i]));
+    {
+        auto value = textAsJsonValue (properties.getAllValues()[i]);
+        if (properties.getAllKeys()[i] == oneLineKey && value.isObject())
+        {
+            oneLineValue = value;
+            value = marker;
+        }
+        object->setProperty (properties.getAllKeys()[i], value);
+    }
 
-    juce::MemoryOutputStream stream (16384);
-    juce::JSON::writeToStream (stream, juce::var (object.release()), false, 15);
-    return writeBytes (stream.getMemoryBlock());
+    auto text = juce::JSON::toString (juce::var (object.release()), false, 15);
+    if (! oneLineValue.isVoid())
+        text = text.replace (juce::JSON::toString (marker), juce::JSON::toString (oneLineValue, true, 15));
+
+    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return writeBytes (bytes);
 }
 
 bool SettingsFile::saveAsXml()

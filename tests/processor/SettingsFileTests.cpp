@@ -115,6 +115,16 @@ TEST_F (SettingsFileTest, JsonKeepsObjectsAndArraysNestedAndEverythingElseAsStri
     EXPECT_TRUE (file["namLibraryRoots"].isArray());
     EXPECT_EQ (file["broken"], juce::var ("{not json"));
 
+    // The standalone program's object sits on one line of the file.
+    juce::StringArray lines;
+    lines.addLines (settingsFile().loadFileAsString());
+    bool foundOneLine = false;
+    for (const auto& line : lines)
+        if (line.contains ("\"StandAlone\"") && line.contains ("windowX") && line.contains ("DEVICESETUP"))
+            foundOneLine = true;
+    EXPECT_TRUE (foundOneLine) << settingsFile().loadFileAsString();
+    EXPECT_GT (lines.size(), 4) << "the rest is multi-line";
+
     const auto keys = file.getDynamicObject()->getProperties();
     ASSERT_EQ (keys.size(), 4);
     EXPECT_EQ (keys.getName (0).toString(), "Scale");
@@ -380,4 +390,21 @@ TEST_F (FailedWriteTest, FileStandingWhereTheFolderShouldBeFailsTheSave)
     settings.setValue ("Scale", "3.0");
     EXPECT_FALSE (settings.save());
     expectStoredFileIntact();
+}
+
+TEST_F (SettingsFileTest, LinkedSettingsFileIsUpdatedWhereTheLinkPoints)
+{
+    const auto real = root.getChildFile ("dotfiles/Vandrel.cfg");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (real.replaceWithText ("{ \"Scale\": \"1.0\" }"));
+    ASSERT_TRUE (dataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (real.createSymbolicLink (settingsFile(), true));
+
+    SettingsFile settings (options());
+    EXPECT_EQ (settings.getValue ("Scale"), "1.0");
+    settings.setValue ("Scale", "2.0");
+    ASSERT_TRUE (settings.save());
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    EXPECT_EQ (juce::JSON::parse (real.loadFileAsString())["Scale"], juce::var ("2.0"));
 }
