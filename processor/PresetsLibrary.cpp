@@ -149,8 +149,8 @@ void PresetsLibrary::writePresetFile (PresetEntry& entry)
 
     if (entry.file == juce::File())
         entry.file = getPresetFile (entry.name);
-    else
-        OrbekSystem::getPresetsFolder();
+    else if (! entry.file.getParentDirectory().isDirectory())
+        entry.file.getParentDirectory().createDirectory();
 
     juce::MemoryOutputStream stream;
     juce::JSON::writeToStream (stream, entry.toJson(), false, 15);
