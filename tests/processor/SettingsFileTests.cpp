@@ -70,18 +70,22 @@ TEST_F (SettingsFileTest, FileIsVandrelCfgInTheDataFolder)
 TEST_F (SettingsFileTest, SavesAboutTwoSecondsAfterTheLastOfABurstOfChanges)
 {
     SettingsFile settings (options());
+    double lastChange = 0.0;
     for (int i = 0; i < 10; ++i)
     {
         settings.setValue ("Scale", juce::String (1.0 + i * 0.1));
+        lastChange = juce::Time::getMillisecondCounterHiRes();
         pump (100);
     }
 
-    pump (1700);
+    pump (1600);
     EXPECT_FALSE (settingsFile().exists()) << "saved before the delay ran out";
     EXPECT_TRUE (settings.needsToBeSaved());
 
-    pump (700);
-    ASSERT_TRUE (settingsFile().existsAsFile());
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([this] { return settingsFile().existsAsFile(); }));
+    const auto delay = juce::Time::getMillisecondCounterHiRes() - lastChange;
+    EXPECT_GE (delay, 1990.0);
+    EXPECT_LT (delay, 4000.0);
     EXPECT_FALSE (settings.needsToBeSaved());
     EXPECT_EQ (parsedFile()["Scale"].toString(), juce::String (1.9));
 }
@@ -254,8 +258,9 @@ TEST_F (SettingsFileTest, JsonLoadRewritesTheFileTwoSecondsLater)
     SettingsFile settings (options());
     EXPECT_EQ (settings.getValue ("Scale"), "1.5");
     EXPECT_TRUE (settings.needsToBeSaved());
-    pump (2500);
-    EXPECT_FALSE (settings.needsToBeSaved());
+    pump (1500);
+    EXPECT_TRUE (settings.needsToBeSaved());
+    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&settings] { return ! settings.needsToBeSaved(); }));
     EXPECT_EQ (parsedFile()["Scale"], juce::var ("1.5"));
 }
 
