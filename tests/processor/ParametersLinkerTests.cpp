@@ -1,3 +1,4 @@
+#include "tests/processor/BareProcessor.h"
 #include "processor/ParameterCache.h"
 #include "processor/ParametersLinker.h"
 
@@ -17,7 +18,7 @@ using OrbekSystem::ParameterCache;
 using OrbekSystem::ParametersLinker;
 
 /** The smallest processor that holds real parameters in a tree. */
-class LinkedProcessor : public juce::AudioProcessor
+class LinkedProcessor : public vandrel::test::BareProcessor
 {
 public:
     LinkedProcessor() : tree (*this, nullptr, "STATE", makeLayout()) {}
@@ -34,23 +35,6 @@ public:
         layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "off", 1 }, "Off", true));
         return layout;
     }
-
-    const juce::String getName() const override { return "Linked"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 };

@@ -1,3 +1,4 @@
+#include "tests/processor/BareProcessor.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/PresetsLibrary.h"
 #include "tests/processor/FreshUserFolders.h"
@@ -13,7 +14,7 @@
 namespace
 {
 /** A processor with three parameters of the product's kinds. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public vandrel::test::BareProcessor
 {
 public:
     ParameterHost()
@@ -35,22 +36,6 @@ public:
 
     float get (const char* id) const { return tree->getRawParameterValue (id)->load(); }
 
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
 };
