@@ -74,9 +74,13 @@ struct VecMath
 template <class V>
 constexpr int framesPerGroup (int rowVectors)
 {
-    // Accumulators for F frames x R row vectors, plus R weights and one broadcast.
-    const int f = (V::Regs - rowVectors - 1) / rowVectors;
-    return f > 8 ? 8 : (f < 1 ? 1 : f);
+    // Accumulators for F frames x R row vectors, plus R weights and one
+    // broadcast, within the register file; F divides the usual block sizes.
+    if (rowVectors == 1)
+        return 8;
+    if (rowVectors <= 3)
+        return V::Regs >= 32 ? 8 : 4;
+    return V::Regs >= 32 ? 4 : 2;
 }
 
 template <class V, int R, int F, int CIN>
@@ -119,38 +123,24 @@ inline void convGroup (const ConvJob& job, int row0, int t)
         const ConvTerm& term = job.terms[i];
         const float* w = term.w + row0;
         const float* x = term.x + t * term.xStride;
+#if defined(NAM_COMPACT_KERNELS)
+        accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, job.coutPad);
+#else
         switch (term.cin)
         {
             case 1: accumulateTerm<V, R, F, 1> (acc, w, x, 1, term.xStride, job.coutPad); break;
-            case 2: accumulateTerm<V, R, F, 2> (acc, w, x, 2, term.xStride, job.coutPad); break;
             case 3: accumulateTerm<V, R, F, 3> (acc, w, x, 3, term.xStride, job.coutPad); break;
-            case 4: accumulateTerm<V, R, F, 4> (acc, w, x, 4, term.xStride, job.coutPad); break;
             case 8: accumulateTerm<V, R, F, 8> (acc, w, x, 8, term.xStride, job.coutPad); break;
             case 16: accumulateTerm<V, R, F, 16> (acc, w, x, 16, term.xStride, job.coutPad); break;
             default: accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, job.coutPad); break;
         }
+#endif
     }
 #pragma GCC unroll 8
     for (int f = 0; f < F; ++f)
 #pragma GCC unroll 4
         for (int r = 0; r < R; ++r)
             V::store (job.y + (t + f) * job.yStride + row0 + r * V::W, acc[f][r]);
-}
-
-template <class V, int R, int F>
-inline void convTail (const ConvJob& job, int row0, int t, int remaining)
-{
-    if constexpr (F > 1)
-    {
-        if (remaining >= F - 1)
-        {
-            convGroup<V, R, F - 1> (job, row0, t);
-            remaining -= F - 1;
-            t += F - 1;
-        }
-        if (remaining > 0)
-            convTail<V, R, F - 1> (job, row0, t, remaining);
-    }
 }
 
 template <class V, int R>
@@ -160,8 +150,8 @@ void convRows (const ConvJob& job, int row0)
     int t = 0;
     for (; t + F <= job.frames; t += F)
         convGroup<V, R, F> (job, row0, t);
-    if (t < job.frames)
-        convTail<V, R, F> (job, row0, t, job.frames - t);
+    for (; t < job.frames; ++t)
+        convGroup<V, R, 1> (job, row0, t);
 }
 
 template <class V>

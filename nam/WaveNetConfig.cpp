@@ -96,8 +96,10 @@ LayerArraySpec parseArray (const JsonField& a)
         s.layers[i].dilation = dilations[i].positiveInt (maxDilation);
 
     const bool oneKernel = a.has ("kernel_size"), manyKernels = a.has ("kernel_sizes");
-    if (oneKernel == manyKernels)
-        a.fail (oneKernel ? "give kernel_size or kernel_sizes, not both" : "kernel_size: missing");
+    if (oneKernel && manyKernels)
+        a.fail ("give kernel_size or kernel_sizes, not both");
+    if (! oneKernel && ! manyKernels)
+        throw ModelError (a.path() + ".kernel_size: missing");
     if (oneKernel)
     {
         const int k = a.at ("kernel_size").positiveInt (maxDimension);
@@ -159,7 +161,7 @@ LayerArraySpec parseArray (const JsonField& a)
         s.headBias = a.at ("head_bias").boolean();
     }
     else
-        a.fail ("head: missing (give head or head_size)");
+        throw ModelError (a.path() + ".head: missing (give head or head_size)");
 
     s.groupsInput = a.intOr ("groups_input", 1, maxDimension);
     s.groupsMixin = a.intOr ("groups_input_mixin", 1, maxDimension);
