@@ -50,6 +50,7 @@ public:
     void run (const Kernels& k, const float* x, int xStride, const float* addend, int addStride, float* y, int frames) const;
 
     const float* bias() const { return hasBias ? biases.data() : nullptr; }
+    const float* weightData() const { return weights.data(); }
 
     int kernelSize = 1;
     int dilation = 1;

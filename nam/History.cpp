@@ -9,8 +9,8 @@ void History::setup (int frameStride, int lookbackFrames, int maxBlock)
 {
     stride = frameStride;
     lookback = lookbackFrames;
-    // Room for several blocks past the lookback keeps the move rare; at
-    // least the lookback itself keeps its cost below that of the work.
+    // Room for many blocks past the lookback keeps the move rare: with four
+    // lookbacks of room, moving costs a quarter frame copy per frame.
     capacity = lookback + std::max ({ 4 * maxBlock, lookback, 256 });
     data.assign (static_cast<std::size_t> (capacity) * static_cast<std::size_t> (stride), 0.0f);
     position = lookback;

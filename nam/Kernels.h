@@ -66,6 +66,8 @@ struct ActivationJob
     int outStride;
     int width; // multiple of 8
     int frames;
+    float* sum = nullptr; // when set, every result is also added here
+    int sumStride = 0;
 };
 
 /** One LSTM layer's parameters in the padded layout: gates i, f, g, o each
@@ -94,12 +96,35 @@ struct LstmJob
     float* scratch; // (inputs of layer 0 + largest hidden) + 4 * largest hiddenPad floats, 64-byte aligned
 };
 
+/** A whole plain WaveNet layer in one pass over the frames:
+    a = act (conv + mixin), acc += a, out = residual + layer1x1 (a).
+    Both widths padded to `pad`; inputs and strides as in ConvJob. */
+struct LayerJob
+{
+    const ConvTerm* terms;
+    int numTerms;
+    const float* bias;      // conv bias, pad floats
+    ActivationKind kind;    // tanh, relu or leakyRelu
+    float slope;            // leakyRelu
+    const float* w1;        // bottleneck columns of pad floats
+    const float* b1;        // pad floats
+    int bottleneck;         // real rows of a
+    const float* residual;  // pad floats per frame
+    float* out;             // pad floats per frame
+    float* acc;             // pad floats per frame, accumulated
+    int pad;
+    int frames;
+};
+
 struct Kernels
 {
     Isa isa;
     void (*conv) (const ConvJob&);
     void (*activate) (const ActivationJob&);
     void (*lstm) (const LstmJob&);
+    /** Runs the fused layer, or returns false (and does nothing) when its
+        shape or activation has no fused form. */
+    bool (*layer) (const LayerJob&);
 };
 
 /** The widest instruction set this CPU runs. */

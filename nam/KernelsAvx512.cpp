@@ -32,6 +32,11 @@ struct Ymm32
     static M lt (R a, R b) { return _mm256_cmp_ps_mask (a, b, _CMP_LT_OQ); }
     static M gt (R a, R b) { return _mm256_cmp_ps_mask (a, b, _CMP_GT_OQ); }
     static R select (M m, R t, R f) { return _mm256_mask_blend_ps (m, f, t); }
+    static R reciprocal (R a)
+    {
+        const R e = _mm256_rcp14_ps (a);
+        return _mm256_fmadd_ps (e, _mm256_fnmadd_ps (a, e, _mm256_set1_ps (1.0f)), e);
+    }
     static R round (R a) { return _mm256_roundscale_ps (a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
     static R pow2 (R n)
     {
@@ -63,6 +68,11 @@ struct Zmm
     static M lt (R a, R b) { return _mm512_cmp_ps_mask (a, b, _CMP_LT_OQ); }
     static M gt (R a, R b) { return _mm512_cmp_ps_mask (a, b, _CMP_GT_OQ); }
     static R select (M m, R t, R f) { return _mm512_mask_blend_ps (m, f, t); }
+    static R reciprocal (R a)
+    {
+        const R e = _mm512_rcp14_ps (a);
+        return _mm512_fmadd_ps (e, _mm512_fnmadd_ps (a, e, _mm512_set1_ps (1.0f)), e);
+    }
     static R round (R a) { return _mm512_roundscale_ps (a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
     static R pow2 (R n)
     {
@@ -88,7 +98,14 @@ void activate (const ActivationJob& job)
         activateAll<Ymm32> (job);
 }
 
-const Kernels table { Isa::avx512, &conv, &activate, &lstmAll<Ymm32> };
+bool layer (const LayerJob& job)
+{
+    if (job.pad % Zmm::W == 0 && layerAll<Zmm> (job))
+        return true;
+    return layerAll<Ymm32> (job);
+}
+
+const Kernels table { Isa::avx512, &conv, &activate, &lstmAll<Ymm32>, &layer };
 } // namespace
 
 const Kernels& detail::avx512Kernels() { return table; }

@@ -31,6 +31,7 @@ struct Sse
     static M lt (R a, R b) { return _mm_cmplt_ps (a, b); }
     static M gt (R a, R b) { return _mm_cmpgt_ps (a, b); }
     static R select (M m, R t, R f) { return _mm_blendv_ps (f, t, m); }
+    static R reciprocal (R a) { return _mm_div_ps (_mm_set1_ps (1.0f), a); }
     static R round (R a) { return _mm_round_ps (a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
     static R pow2 (R n)
     {
@@ -40,7 +41,7 @@ struct Sse
 
 #include "nam/KernelsImpl.h"
 
-const Kernels table { Isa::baseline, &convAll<Sse>, &activateAll<Sse>, &lstmAll<Sse> };
+const Kernels table { Isa::baseline, &convAll<Sse>, &activateAll<Sse>, &lstmAll<Sse>, &layerAll<Sse> };
 } // namespace
 
 const Kernels& detail::baselineKernels() { return table; }

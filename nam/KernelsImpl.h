@@ -7,7 +7,7 @@
 // Regs (vector registers available), load, store, set1, zero, add, sub, mul,
 // div, min, max, fma (a * b + c), abs, lt, gt, select (mask, ifTrue, ifFalse),
 // round (to nearest), pow2 (2^n of an integral n), sign (the sign bits),
-// orBits.
+// orBits, reciprocal (1/x to about 1e-7 relative).
 
 template <class V>
 struct VecMath
@@ -32,23 +32,24 @@ struct VecMath
         return V::mul (p, V::pow2 (n));
     }
 
-    /** tanh within about 4e-7 relative: its odd series near zero, where the
-        exponential form would cancel, and (1 - e) / (1 + e) with e = exp(-2|x|)
-        elsewhere. */
+    /** tanh within about 1e-7 relative: x P(x^2) / Q(x^2), a rational fit
+        (least squares, reweighted to the minimax error) of tanh(x) / x over
+        [0, 9]; beyond 9, tanh is 1 to float precision. */
     static inline R tanh (R x)
     {
-        const R ax = V::abs (x);
-        const R x2 = V::mul (x, x);
-        R s = V::set1 (-1382.0f / 155925.0f);
-        s = V::fma (s, x2, V::set1 (62.0f / 2835.0f));
-        s = V::fma (s, x2, V::set1 (-17.0f / 315.0f));
-        s = V::fma (s, x2, V::set1 (2.0f / 15.0f));
-        s = V::fma (s, x2, V::set1 (-1.0f / 3.0f));
-        const R small = V::fma (V::mul (s, x2), x, x);
-        const R e = exp (V::mul (ax, V::set1 (-2.0f)));
-        const R one = V::set1 (1.0f);
-        const R large = V::orBits (V::div (V::sub (one, e), V::add (one, e)), V::sign (x));
-        return V::select (V::lt (ax, V::set1 (0.4f)), small, large);
+        const R xc = V::min (V::max (x, V::set1 (-9.0f)), V::set1 (9.0f));
+        const R u = V::mul (xc, xc);
+        R p = V::set1 (1.8261434772338946e-11f);
+        p = V::fma (p, u, V::set1 (-1.2782877545455064e-08f));
+        p = V::fma (p, u, V::set1 (9.2682360796827e-06f));
+        p = V::fma (p, u, V::set1 (0.002920851088828047f));
+        p = V::fma (p, u, V::set1 (0.12919311368453257f));
+        p = V::fma (p, u, V::set1 (0.9999999412205591f));
+        R q = V::set1 (0.00022811254497295802f);
+        q = V::fma (q, u, V::set1 (0.023763533785505105f));
+        q = V::fma (q, u, V::set1 (0.4625259527761603f));
+        q = V::fma (q, u, V::set1 (1.0f));
+        return V::mul (V::mul (xc, p), V::reciprocal (q));
     }
 
     static inline R sigmoid (R x)
@@ -77,10 +78,12 @@ constexpr int framesPerGroup (int rowVectors)
     // Accumulators for F frames x R row vectors, plus R weights and one
     // broadcast, within the register file; F divides the usual block sizes.
     if (rowVectors == 1)
-        return 8;
-    if (rowVectors <= 3)
+        return V::Regs >= 32 ? 12 : 8;
+    if (rowVectors == 2)
+        return V::Regs >= 32 ? 12 : 6;
+    if (rowVectors == 3)
         return V::Regs >= 32 ? 8 : 4;
-    return V::Regs >= 32 ? 4 : 2;
+    return V::Regs >= 32 ? 6 : 2;
 }
 
 template <class V, int R, int F, int CIN>
@@ -106,6 +109,29 @@ inline void accumulateTerm (typename V::R (&acc)[F][R], const float* w, const fl
 }
 
 template <class V, int R, int F>
+inline void accumulateTerms (typename V::R (&acc)[F][R], const ConvTerm* terms, int numTerms, int coutPad, int row0, int t)
+{
+    for (int i = 0; i < numTerms; ++i)
+    {
+        const ConvTerm& term = terms[i];
+        const float* w = term.w + row0;
+        const float* x = term.x + t * term.xStride;
+#if defined(NAM_COMPACT_KERNELS)
+        accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, coutPad);
+#else
+        switch (term.cin)
+        {
+            case 1: accumulateTerm<V, R, F, 1> (acc, w, x, 1, term.xStride, coutPad); break;
+            case 3: accumulateTerm<V, R, F, 3> (acc, w, x, 3, term.xStride, coutPad); break;
+            case 8: accumulateTerm<V, R, F, 8> (acc, w, x, 8, term.xStride, coutPad); break;
+            case 16: accumulateTerm<V, R, F, 16> (acc, w, x, 16, term.xStride, coutPad); break;
+            default: accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, coutPad); break;
+        }
+#endif
+    }
+}
+
+template <class V, int R, int F>
 inline void convGroup (const ConvJob& job, int row0, int t)
 {
     typename V::R acc[F][R];
@@ -118,24 +144,7 @@ inline void convGroup (const ConvJob& job, int row0, int t)
             if (job.addend != nullptr)
                 acc[f][r] = V::add (acc[f][r], V::load (job.addend + (t + f) * job.addStride + row0 + r * V::W));
         }
-    for (int i = 0; i < job.numTerms; ++i)
-    {
-        const ConvTerm& term = job.terms[i];
-        const float* w = term.w + row0;
-        const float* x = term.x + t * term.xStride;
-#if defined(NAM_COMPACT_KERNELS)
-        accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, job.coutPad);
-#else
-        switch (term.cin)
-        {
-            case 1: accumulateTerm<V, R, F, 1> (acc, w, x, 1, term.xStride, job.coutPad); break;
-            case 3: accumulateTerm<V, R, F, 3> (acc, w, x, 3, term.xStride, job.coutPad); break;
-            case 8: accumulateTerm<V, R, F, 8> (acc, w, x, 8, term.xStride, job.coutPad); break;
-            case 16: accumulateTerm<V, R, F, 16> (acc, w, x, 16, term.xStride, job.coutPad); break;
-            default: accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, job.coutPad); break;
-        }
-#endif
-    }
+    accumulateTerms<V, R, F> (acc, job.terms, job.numTerms, job.coutPad, row0, t);
 #pragma GCC unroll 8
     for (int f = 0; f < F; ++f)
 #pragma GCC unroll 4
@@ -150,6 +159,9 @@ void convRows (const ConvJob& job, int row0)
     int t = 0;
     for (; t + F <= job.frames; t += F)
         convGroup<V, R, F> (job, row0, t);
+    if constexpr (F > 2)
+        for (; t + 2 <= job.frames; t += 2)
+            convGroup<V, R, 2> (job, row0, t);
     for (; t < job.frames; ++t)
         convGroup<V, R, 1> (job, row0, t);
 }
@@ -172,6 +184,129 @@ void convAll (const ConvJob& job)
     }
 }
 
+// ---- fused layer -----------------------------------------------------------
+
+template <class V, ActivationKind K>
+inline typename V::R layerActivation (typename V::R x, float slope)
+{
+    if constexpr (K == ActivationKind::tanh)
+        return VecMath<V>::tanh (x);
+    else if constexpr (K == ActivationKind::relu)
+        return V::max (x, V::zero());
+    else
+        return V::select (V::gt (x, V::zero()), x, V::mul (x, V::set1 (slope)));
+}
+
+template <class V, int R, int F, int CIN>
+inline void accumulateColumns (typename V::R (&acc)[F][R], const float* w, const float* a, int cin, int pad)
+{
+    const int n = CIN > 0 ? CIN : cin;
+#pragma GCC unroll 16
+    for (int j = 0; j < n; ++j)
+    {
+        typename V::R wv[R];
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+            wv[r] = V::load (w + j * pad + r * V::W);
+#pragma GCC unroll 12
+        for (int f = 0; f < F; ++f)
+        {
+            const typename V::R b = V::set1 (a[f * R * V::W + j]);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+                acc[f][r] = V::fma (wv[r], b, acc[f][r]);
+        }
+    }
+}
+
+template <class V, int R, int F, ActivationKind K>
+inline void layerGroup (const LayerJob& job, int t)
+{
+    using Reg = typename V::R;
+    const int pad = job.pad;
+    Reg z[F][R];
+#pragma GCC unroll 12
+    for (int f = 0; f < F; ++f)
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+            z[f][r] = V::load (job.bias + r * V::W);
+    accumulateTerms<V, R, F> (z, job.terms, job.numTerms, pad, 0, t);
+
+    alignas (64) float a[F * R * V::W];
+#pragma GCC unroll 12
+    for (int f = 0; f < F; ++f)
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+        {
+            const Reg v = layerActivation<V, K> (z[f][r], job.slope);
+            V::store (a + (f * R + r) * V::W, v);
+            float* acc = job.acc + (t + f) * pad + r * V::W;
+            V::store (acc, V::add (V::load (acc), v));
+        }
+
+    Reg o[F][R];
+#pragma GCC unroll 12
+    for (int f = 0; f < F; ++f)
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+            o[f][r] = V::add (V::load (job.b1 + r * V::W), V::load (job.residual + (t + f) * pad + r * V::W));
+#if defined(NAM_COMPACT_KERNELS)
+    accumulateColumns<V, R, F, 0> (o, job.w1, a, job.bottleneck, pad);
+#else
+    switch (job.bottleneck)
+    {
+        case 16: accumulateColumns<V, R, F, 16> (o, job.w1, a, 16, pad); break;
+        case 8: accumulateColumns<V, R, F, 8> (o, job.w1, a, 8, pad); break;
+        case 3: accumulateColumns<V, R, F, 3> (o, job.w1, a, 3, pad); break;
+        default: accumulateColumns<V, R, F, 0> (o, job.w1, a, job.bottleneck, pad); break;
+    }
+#endif
+#pragma GCC unroll 12
+    for (int f = 0; f < F; ++f)
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r)
+            V::store (job.out + (t + f) * pad + r * V::W, o[f][r]);
+}
+
+template <class V, int R, ActivationKind K>
+void layerRows (const LayerJob& job)
+{
+    constexpr int F = framesPerGroup<V> (R);
+    int t = 0;
+    for (; t + F <= job.frames; t += F)
+        layerGroup<V, R, F, K> (job, t);
+    if constexpr (F > 2)
+        for (; t + 2 <= job.frames; t += 2)
+            layerGroup<V, R, 2, K> (job, t);
+    for (; t < job.frames; ++t)
+        layerGroup<V, R, 1, K> (job, t);
+}
+
+template <class V, int R>
+bool layerKind (const LayerJob& job)
+{
+    switch (job.kind)
+    {
+        case ActivationKind::tanh: layerRows<V, R, ActivationKind::tanh> (job); return true;
+        case ActivationKind::relu: layerRows<V, R, ActivationKind::relu> (job); return true;
+        case ActivationKind::leakyRelu: layerRows<V, R, ActivationKind::leakyRelu> (job); return true;
+        default: return false;
+    }
+}
+
+template <class V>
+bool layerAll (const LayerJob& job)
+{
+    if (job.pad % V::W != 0)
+        return false;
+    switch (job.pad / V::W)
+    {
+        case 1: return layerKind<V, 1> (job);
+        case 2: return layerKind<V, 2> (job);
+        default: return false;
+    }
+}
+
 // ---- activations ----------------------------------------------------------
 
 template <class V, class Fn>
@@ -181,8 +316,19 @@ inline void applyEach (const ActivationJob& a, Fn fn)
     {
         const float* in = a.in + t * a.inStride;
         float* out = a.out + t * a.outStride;
-        for (int i = 0; i < a.width; i += V::W)
-            V::store (out + i, fn (V::load (in + i), i));
+        if (a.sum == nullptr)
+            for (int i = 0; i < a.width; i += V::W)
+                V::store (out + i, fn (V::load (in + i), i));
+        else
+        {
+            float* sum = a.sum + t * a.sumStride;
+            for (int i = 0; i < a.width; i += V::W)
+            {
+                const typename V::R y = fn (V::load (in + i), i);
+                V::store (out + i, y);
+                V::store (sum + i, V::add (V::load (sum + i), y));
+            }
+        }
     }
 }
 

@@ -83,6 +83,12 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
                 l.films[static_cast<std::size_t> (site)] = std::move (film);
             }
             l.fused = ! (l.films[convPostFilm] || l.films[mixinPreFilm] || l.films[mixinPostFilm]);
+            bool anyFilm = false;
+            for (const auto& f : l.films)
+                anyFilm = anyFilm || f != nullptr;
+            const ActivationKind kind = ls.activation.kind;
+            l.wholeLayer = ls.gating == Gating::none && ! anyFilm && s.layer1x1 && ! s.head1x1 && a.bottleneckPad == a.channelPad
+                           && (kind == ActivationKind::tanh || kind == ActivationKind::relu || kind == ActivationKind::leakyRelu);
             l.terms.resize (static_cast<std::size_t> (ls.kernel) + 1);
             zStrideMax = std::max (zStrideMax, zLayout.stride);
             aStrideMax = std::max (aStrideMax, a.bottleneckPad);
@@ -293,6 +299,16 @@ void WaveNet::runLayer (Array& a, Layer& l, float* x, float* out, float* acc, in
         convSource = l.convInput.current();
     }
 
+    if (l.wholeLayer)
+    {
+        const int n = l.conv.addTerms (l.terms.data(), x, cp);
+        l.mixin.addTerms (l.terms.data() + n, conditionFrames.data(), conditionPad);
+        const LayerJob job { l.terms.data(), n + 1, l.conv.bias(), l.activation.kind, l.activation.p0, l.layer1x1.weightData(),
+                             l.layer1x1.bias(), l.layer1x1.inputs(), x, out, acc, cp, numFrames };
+        if (kernels.layer (job))
+            return;
+    }
+
     float* z = zBuffer.data();
     const int zs = l.conv.outputStride();
     if (l.fused)
@@ -326,11 +342,22 @@ void WaveNet::runLayer (Array& a, Layer& l, float* x, float* out, float* acc, in
 
     float* act = z;
     int as = zs;
+    bool headDone = false;
     switch (l.gating)
     {
         case Gating::none:
-            kernels.activate (l.activation.job (l.activationSlopes.data(), z, zs, z, zs, bp, numFrames));
+        {
+            ActivationJob job = l.activation.job (l.activationSlopes.data(), z, zs, z, zs, bp, numFrames);
+            if (! l.hasHead1x1 && film (activationPostFilm) == nullptr)
+            {
+                // The head takes the activation as it is: sum it on the way out.
+                job.sum = acc;
+                job.sumStride = a.headInputPad;
+                headDone = true;
+            }
+            kernels.activate (job);
             break;
+        }
         case Gating::gated:
             kernels.activate (l.activation.job (l.activationSlopes.data(), z, zs, z, zs, bp, numFrames));
             kernels.activate (l.secondary.job (l.secondarySlopes.data(), z + bp, zs, z + bp, zs, bp, numFrames));
@@ -385,7 +412,7 @@ void WaveNet::runLayer (Array& a, Layer& l, float* x, float* out, float* acc, in
         else
             l.head1x1.run (kernels, act, as, acc, hp, acc, numFrames);
     }
-    else
+    else if (! headDone)
         addInto (acc, hp, act, as, hp, numFrames);
 }
 } // namespace nam

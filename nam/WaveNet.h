@@ -45,7 +45,8 @@ private:
         History input;
         History convInput; // the modulated input, with a conv-pre FiLM only
         std::vector<ConvTerm> terms;
-        bool fused = true;
+        bool fused = true;      // conv and mixin in one product
+        bool wholeLayer = false; // the fused layer kernel applies
     };
 
     struct Array
