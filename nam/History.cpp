@@ -9,8 +9,9 @@ void History::setup (int frameStride, int lookbackFrames, int maxBlock)
 {
     stride = frameStride;
     lookback = lookbackFrames;
-    // Room for many blocks past the lookback keeps the move rare: with four
-    // lookbacks of room, moving costs a quarter frame copy per frame.
+    // Room for several blocks past the lookback keeps the move rare, and at
+    // least the lookback itself keeps its cost below a frame copy per frame
+    // (more room measured slower: the buffers outgrow the caches).
     capacity = lookback + std::max ({ 4 * maxBlock, lookback, 256 });
     data.assign (static_cast<std::size_t> (capacity) * static_cast<std::size_t> (stride), 0.0f);
     position = lookback;
