@@ -1,0 +1,210 @@
+// The vector kernels against plain double-precision arithmetic, for every
+// instruction set this CPU runs (the baseline always), so the wide and the
+// portable paths stay equally correct.
+
+#include "nam/Kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct IsaCase
+{
+    nam::Isa isa;
+    const char* name;
+};
+
+const nam::Kernels& kernelsFor (nam::Isa isa)
+{
+    switch (isa)
+    {
+        case nam::Isa::avx512: return nam::detail::avx512Kernels();
+        case nam::Isa::avx2: return nam::detail::avx2Kernels();
+        case nam::Isa::baseline: break;
+    }
+    return nam::detail::baselineKernels();
+}
+
+void PrintTo (const IsaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Kernel : public ::testing::TestWithParam<IsaCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (static_cast<int> (GetParam().isa) > static_cast<int> (nam::bestIsa()))
+            GTEST_SKIP() << GetParam().name << " is not available on this CPU";
+    }
+    const nam::Kernels& k() const { return kernelsFor (GetParam().isa); }
+};
+
+std::vector<float> activate (const nam::Kernels& k, nam::ActivationKind kind, const std::vector<float>& x)
+{
+    std::vector<float> y (x.size());
+    nam::ActivationJob job { kind, 0.01f, 0, 0, 0, nullptr, x.data(), 8, y.data(), 8, 8, static_cast<int> (x.size() / 8) };
+    k.activate (job);
+    return y;
+}
+
+TEST_P (Kernel, TanhAndSigmoidAreAccurate)
+{
+    std::vector<float> x;
+    for (int i = -400000; i < 400000; ++i)
+        x.push_back (static_cast<float> (i) * 5e-5f);
+    for (float v : { 0.0f, 1e-30f, -1e-30f, 1e-6f, 12.0f, -30.0f, 100.0f, -1e4f })
+        x.push_back (v);
+    while (x.size() % 8 != 0)
+        x.push_back (0.5f);
+    const auto t = activate (k(), nam::ActivationKind::tanh, x);
+    const auto s = activate (k(), nam::ActivationKind::sigmoid, x);
+    double worstTanh = 0.0, worstSigmoid = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = std::tanh (static_cast<double> (x[i]));
+        if (exact != 0.0)
+            worstTanh = std::max (worstTanh, std::fabs (t[i] - exact) / std::fabs (exact));
+        else
+            EXPECT_EQ (t[i], 0.0f);
+        const double sig = 1.0 / (1.0 + std::exp (-static_cast<double> (x[i])));
+        // Relative where the value is a usable gate, absolute far out.
+        worstSigmoid = std::max (worstSigmoid, std::fabs (s[i] - sig) / std::max (sig, 1e-3));
+    }
+    EXPECT_LT (worstTanh, 4e-7);
+    EXPECT_LT (worstSigmoid, 1e-6);
+}
+
+TEST_P (Kernel, ActivationsMatchTheirFormulas)
+{
+    std::vector<float> x;
+    for (int i = -800; i < 800; ++i)
+        x.push_back (static_cast<float> (i) * 0.01f);
+    struct Formula
+    {
+        nam::ActivationKind kind;
+        double (*f) (double);
+    };
+    const Formula formulas[] = {
+        { nam::ActivationKind::relu, [] (double v) { return std::max (v, 0.0); } },
+        { nam::ActivationKind::leakyRelu, [] (double v) { return v > 0 ? v : 0.01 * v; } },
+        { nam::ActivationKind::hardTanh, [] (double v) { return std::clamp (v, -1.0, 1.0); } },
+        { nam::ActivationKind::silu, [] (double v) { return v / (1.0 + std::exp (-v)); } },
+        { nam::ActivationKind::hardSwish, [] (double v) { return v * std::clamp (v + 3.0, 0.0, 6.0) / 6.0; } },
+        { nam::ActivationKind::softSign, [] (double v) { return v / (1.0 + std::fabs (v)); } },
+    };
+    for (const auto& f : formulas)
+    {
+        const auto y = activate (k(), f.kind, x);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR (y[i], f.f (x[i]), 1e-6) << "kind " << static_cast<int> (f.kind) << " at " << x[i];
+    }
+}
+
+TEST_P (Kernel, ConvMatchesPlainSums)
+{
+    std::mt19937 rng (42);
+    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+    for (int cin : { 1, 2, 3, 5, 8, 16, 17 })
+        for (int coutPad : { 8, 16, 24, 32, 40 })
+            for (int frames : { 1, 2, 5, 37, 64 })
+            {
+                const int numTerms = 1 + (cin + coutPad + frames) % 4;
+                const int stride = (cin + 7) / 8 * 8;
+                std::vector<std::vector<float>> w (static_cast<std::size_t> (numTerms)), x (static_cast<std::size_t> (numTerms));
+                std::vector<nam::ConvTerm> terms;
+                for (int i = 0; i < numTerms; ++i)
+                {
+                    w[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (cin * coutPad));
+                    x[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (frames * stride));
+                    for (auto& v : w[static_cast<std::size_t> (i)])
+                        v = d (rng);
+                    for (auto& v : x[static_cast<std::size_t> (i)])
+                        v = d (rng);
+                    terms.push_back ({ w[static_cast<std::size_t> (i)].data(), x[static_cast<std::size_t> (i)].data(), cin, stride });
+                }
+                std::vector<float> bias (static_cast<std::size_t> (coutPad)), addend (static_cast<std::size_t> (frames * coutPad)), y (addend.size());
+                for (auto& v : bias)
+                    v = d (rng);
+                for (auto& v : addend)
+                    v = d (rng);
+                k().conv ({ terms.data(), numTerms, bias.data(), addend.data(), coutPad, y.data(), coutPad, coutPad, frames });
+                for (int t = 0; t < frames; ++t)
+                    for (int r = 0; r < coutPad; ++r)
+                    {
+                        double sum = bias[static_cast<std::size_t> (r)] + addend[static_cast<std::size_t> (t * coutPad + r)];
+                        for (int i = 0; i < numTerms; ++i)
+                            for (int j = 0; j < cin; ++j)
+                                sum += static_cast<double> (w[static_cast<std::size_t> (i)][static_cast<std::size_t> (j * coutPad + r)])
+                                       * x[static_cast<std::size_t> (i)][static_cast<std::size_t> (t * stride + j)];
+                        ASSERT_NEAR (y[static_cast<std::size_t> (t * coutPad + r)], sum, 2e-5)
+                            << "cin " << cin << " coutPad " << coutPad << " frames " << frames << " t " << t << " row " << r;
+                    }
+            }
+}
+
+TEST_P (Kernel, FusedLayerMatchesItsParts)
+{
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
+    for (int pad : { 8, 16 })
+        for (auto kind : { nam::ActivationKind::tanh, nam::ActivationKind::relu, nam::ActivationKind::leakyRelu })
+            for (int frames : { 1, 3, 64, 37 })
+            {
+                const int channels = pad - 3;
+                std::vector<float> w (static_cast<std::size_t> (channels * pad)), x (static_cast<std::size_t> (frames * pad), 0.0f);
+                std::vector<float> bias (static_cast<std::size_t> (pad), 0.0f), w1 (w.size()), b1 (bias.size(), 0.0f);
+                for (int j = 0; j < channels; ++j)
+                    for (int r = 0; r < channels; ++r)
+                    {
+                        w[static_cast<std::size_t> (j * pad + r)] = d (rng);
+                        w1[static_cast<std::size_t> (j * pad + r)] = d (rng);
+                    }
+                for (int r = 0; r < channels; ++r)
+                {
+                    bias[static_cast<std::size_t> (r)] = d (rng);
+                    b1[static_cast<std::size_t> (r)] = d (rng);
+                }
+                for (int t = 0; t < frames; ++t)
+                    for (int r = 0; r < channels; ++r)
+                        x[static_cast<std::size_t> (t * pad + r)] = 4.0f * d (rng);
+                const nam::ConvTerm term { w.data(), x.data(), channels, pad };
+                std::vector<float> acc (x.size(), 0.25f), out (x.size());
+                const bool ran = k().layer ({ &term, 1, bias.data(), kind, 0.05f, w1.data(), b1.data(), channels, x.data(), out.data(), acc.data(), pad, frames });
+                if (! ran)
+                    continue; // this instruction set runs the layer in parts
+                std::vector<float> z (x.size()), expectedOut (x.size());
+                k().conv ({ &term, 1, bias.data(), nullptr, 0, z.data(), pad, pad, frames });
+                nam::ActivationJob a { kind, 0.05f, 0, 0, 0, nullptr, z.data(), pad, z.data(), pad, pad, frames };
+                k().activate (a);
+                const nam::ConvTerm second { w1.data(), z.data(), channels, pad };
+                k().conv ({ &second, 1, b1.data(), x.data(), pad, expectedOut.data(), pad, pad, frames });
+                for (std::size_t i = 0; i < x.size(); ++i)
+                {
+                    if (static_cast<int> (i % static_cast<std::size_t> (pad)) >= channels)
+                        continue;
+                    ASSERT_NEAR (out[i], expectedOut[i], 1e-5) << "pad " << pad << " frames " << frames;
+                    ASSERT_NEAR (acc[i], 0.25f + z[i], 1e-6);
+                }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P (Isas, Kernel,
+                          ::testing::Values (IsaCase { nam::Isa::baseline, "baseline" }, IsaCase { nam::Isa::avx2, "avx2" },
+                                             IsaCase { nam::Isa::avx512, "avx512" }),
+                          [] (const ::testing::TestParamInfo<IsaCase>& info) { return std::string (info.param.name); });
+
+TEST (KernelChoice, NeverAboveWhatTheCpuRuns)
+{
+    nam::setActiveIsa (nam::Isa::avx512);
+    EXPECT_EQ (nam::activeKernels().isa, nam::bestIsa());
+    nam::setActiveIsa (nam::Isa::baseline);
+    EXPECT_EQ (nam::activeKernels().isa, nam::Isa::baseline);
+    nam::setActiveIsa (nam::bestIsa());
+}
+} // namespace
