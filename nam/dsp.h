@@ -52,6 +52,7 @@ public:
     void SetExpectedSampleRate (double rate) { expectedSampleRate = rate; }
 
 protected:
+    DSP() : DSP (1, 1) {}
     DSP (int inputs, int outputs) : numInputChannels (inputs), numOutputChannels (outputs) {}
 
     /** Records the host settings; every Reset starts with it. */
