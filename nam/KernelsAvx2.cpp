@@ -12,6 +12,8 @@ struct Avx2
     using M = __m256;
     static constexpr int W = 8;
     static constexpr int Regs = 16;
+    static constexpr bool hasLane = true;
+    static R lane (R v, int j) { return _mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (j)); }
 
     static R load (const float* p) { return _mm256_loadu_ps (p); }
     static void store (float* p, R v) { _mm256_storeu_ps (p, v); }

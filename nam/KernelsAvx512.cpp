@@ -14,6 +14,8 @@ struct Ymm32
     using M = __mmask8;
     static constexpr int W = 8;
     static constexpr int Regs = 32;
+    static constexpr bool hasLane = true;
+    static R lane (R v, int j) { return _mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (j)); }
 
     static R load (const float* p) { return _mm256_loadu_ps (p); }
     static void store (float* p, R v) { _mm256_storeu_ps (p, v); }
@@ -50,6 +52,8 @@ struct Zmm
     using M = __mmask16;
     static constexpr int W = 16;
     static constexpr int Regs = 32;
+    static constexpr bool hasLane = false;
+    static R lane (R v, int) { return v; }
 
     static R load (const float* p) { return _mm512_loadu_ps (p); }
     static void store (float* p, R v) { _mm512_storeu_ps (p, v); }

@@ -13,6 +13,8 @@ struct Sse
     using M = __m128;
     static constexpr int W = 4;
     static constexpr int Regs = 16;
+    static constexpr bool hasLane = false;
+    static R lane (R v, int) { return v; }
 
     static R load (const float* p) { return _mm_loadu_ps (p); }
     static void store (float* p, R v) { _mm_storeu_ps (p, v); }

@@ -397,9 +397,70 @@ void activateAll (const ActivationJob& a)
 
 // ---- LSTM -----------------------------------------------------------------
 
+/** One layer of up to eight cells on one input: state and weights stay in
+    registers for the whole block, and the recurrence never goes through
+    memory. */
+template <class V>
+void lstmSmall (const LstmJob& job)
+{
+    using R = typename V::R;
+    using M = VecMath<V>;
+    LstmLayer& layer = job.layers[0];
+    const int rows = 4 * V::W;
+    R wx[4], b[4], wh[4][V::W];
+    for (int q = 0; q < 4; ++q)
+    {
+        b[q] = V::load (layer.bias + q * V::W);
+        wx[q] = V::load (layer.w + q * V::W);
+        for (int j = 0; j < V::W; ++j)
+            wh[q][j] = j < layer.hidden ? V::load (layer.w + (1 + j) * rows + q * V::W) : V::zero();
+    }
+    R h = V::load (layer.h), c = V::load (layer.c);
+    const float* in = job.input[0];
+    const float* head = job.headW;
+    float* out = job.output[0];
+    const float headBias = job.headBias[0];
+    alignas (64) float hs[V::W];
+    for (int t = 0; t < job.frames; ++t)
+    {
+        const R x = V::set1 (in[t]);
+        R g[4];
+        for (int q = 0; q < 4; ++q)
+            g[q] = V::fma (wx[q], x, b[q]);
+        for (int j = 0; j < layer.hidden; ++j)
+        {
+            const R hj = V::lane (h, j);
+            for (int q = 0; q < 4; ++q)
+                g[q] = V::fma (wh[q][j], hj, g[q]);
+        }
+        // sigmoid (x) = (1 + tanh (x / 2)) / 2: within 1e-7, and a much shorter
+        // dependency chain than the exponential in a loop that is all chain.
+        const R half = V::set1 (0.5f);
+        const R i = V::fma (half, M::tanh (V::mul (half, g[0])), half);
+        const R f = V::fma (half, M::tanh (V::mul (half, g[1])), half);
+        const R gg = M::tanh (g[2]);
+        const R o = V::fma (half, M::tanh (V::mul (half, g[3])), half);
+        c = V::fma (f, c, V::mul (i, gg));
+        h = V::mul (o, M::tanh (c));
+        V::store (hs, h);
+        float sum = headBias;
+        for (int j = 0; j < layer.hidden; ++j)
+            sum += head[j] * hs[j];
+        out[t] = sum;
+    }
+    V::store (layer.h, h);
+    V::store (layer.c, c);
+}
+
 template <class V>
 void lstmAll (const LstmJob& job)
 {
+    if constexpr (V::hasLane)
+        if (job.numLayers == 1 && job.layers[0].inputs == 1 && job.layers[0].hiddenPad == V::W && job.outputs == 1)
+        {
+            lstmSmall<V> (job);
+            return;
+        }
     using R = typename V::R;
     using M = VecMath<V>;
     float* x0 = job.scratch;
