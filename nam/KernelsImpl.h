@@ -159,6 +159,12 @@ void convRows (const ConvJob& job, int row0)
     int t = 0;
     for (; t + F <= job.frames; t += F)
         convGroup<V, R, F> (job, row0, t);
+    if constexpr (F > 4)
+        if (t + 4 <= job.frames)
+        {
+            convGroup<V, R, 4> (job, row0, t);
+            t += 4;
+        }
     if constexpr (F > 2)
         for (; t + 2 <= job.frames; t += 2)
             convGroup<V, R, 2> (job, row0, t);
@@ -275,6 +281,12 @@ void layerRows (const LayerJob& job)
     int t = 0;
     for (; t + F <= job.frames; t += F)
         layerGroup<V, R, F, K> (job, t);
+    if constexpr (F > 4)
+        if (t + 4 <= job.frames)
+        {
+            layerGroup<V, R, 4, K> (job, t);
+            t += 4;
+        }
     if constexpr (F > 2)
         for (; t + 2 <= job.frames; t += 2)
             layerGroup<V, R, 2, K> (job, t);
