@@ -52,9 +52,9 @@ void ConvNet::Reset (double newSampleRate, int newMaxBlockSize)
 {
     noteReset (newSampleRate, newMaxBlockSize);
     for (std::size_t b = 0; b < blocks.size(); ++b)
-        inputs[b].setup (b == 0 ? inPad : channelPad, blocks[b].lookback(), newMaxBlockSize);
-    last.assign (static_cast<std::size_t> (newMaxBlockSize) * static_cast<std::size_t> (channelPad), 0.0f);
-    headOut.assign (static_cast<std::size_t> (newMaxBlockSize) * static_cast<std::size_t> (outPad), 0.0f);
+        inputs[b].setup (b == 0 ? inPad : channelPad, blocks[b].lookback(), maxBlockSize);
+    last.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (channelPad), 0.0f);
+    headOut.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (outPad), 0.0f);
     finishReset();
 }
 

@@ -38,7 +38,7 @@ void Linear::Reset (double newSampleRate, int newMaxBlockSize)
 {
     noteReset (newSampleRate, newMaxBlockSize);
     const int lookback = directTaps - 1;
-    historyCapacity = lookback + std::max ({ 4 * newMaxBlockSize, lookback, 256 });
+    historyCapacity = lookback + std::max ({ 4 * maxBlockSize, lookback, 256 });
     const std::size_t bins = static_cast<std::size_t> (2 * partition);
     channels.assign (static_cast<std::size_t> (std::min (NumInputChannels(), NumOutputChannels())), Channel());
     for (Channel& ch : channels)

@@ -129,7 +129,7 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
 void WaveNet::Reset (double newSampleRate, int newMaxBlockSize)
 {
     noteReset (newSampleRate, newMaxBlockSize);
-    const int n = newMaxBlockSize;
+    const int n = maxBlockSize;
     auto sized = [n] (AlignedBuffer& b, int stride) { b.assign (static_cast<std::size_t> (n) * static_cast<std::size_t> (stride), 0.0f); };
     for (Array& a : arrays)
     {

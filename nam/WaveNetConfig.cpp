@@ -57,8 +57,8 @@ FilmSpec parseFilm (const JsonField& array, const char* key)
     const JsonField f = array.at (key);
     if (f.json().is_boolean())
     {
-        if (f.boolean())
-            f.fail ("must be false or an object");
+        // true reads naturally as "active, with the defaults".
+        film.active = f.boolean();
         return film;
     }
     f.requireObject();

@@ -21,10 +21,10 @@ double DSP::GetOutputLevel() const { return known (outputLevel, "output level");
 
 void DSP::noteReset (double newSampleRate, int newMaxBlockSize)
 {
-    if (newMaxBlockSize < 1)
-        throw std::invalid_argument ("Reset: the block size must be at least 1");
+    // Some hosts prepare before they know their block size; size for a
+    // generous block then (longer ones are still played, in pieces).
     sampleRate = newSampleRate;
-    maxBlockSize = newMaxBlockSize;
+    maxBlockSize = newMaxBlockSize >= 1 ? newMaxBlockSize : 4096;
     chunkInput.assign (static_cast<std::size_t> (numInputChannels), nullptr);
     chunkOutput.assign (static_cast<std::size_t> (numOutputChannels), nullptr);
 }

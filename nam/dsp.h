@@ -55,7 +55,8 @@ protected:
     DSP() : DSP (1, 1) {}
     DSP (int inputs, int outputs) : numInputChannels (inputs), numOutputChannels (outputs) {}
 
-    /** Records the host settings; every Reset starts with it. */
+    /** Records the host settings (a block size below 1 means 4096); every
+        Reset starts with it. */
     void noteReset (double newSampleRate, int newMaxBlockSize);
     /** Runs silence through the model in blocks of the Reset size until at
         least GetPrewarmSamples() frames have gone through. */

@@ -215,6 +215,11 @@ TEST (ModelFile, ProcessingZeroFramesOrBeforeResetIsHarmless)
     model->process (i, o, 0);
     model->process (i, o, 4); // longer than the Reset block: played in pieces
     EXPECT_FLOAT_EQ (out[3], 1.5f);
+    model->Reset (48000.0, 0); // a host that does not know its block size yet
+    EXPECT_EQ (model->GetMaxBufferSize(), 4096);
+    out[1] = 0.0f;
+    model->process (i, o, 4);
+    EXPECT_FLOAT_EQ (out[1], 1.5f);
 }
 
 TEST (SlimmableModels, SizeChangesTheOutputAndFullSizeRestoresIt)
