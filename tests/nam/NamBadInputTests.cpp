@@ -204,9 +204,9 @@ TEST_P (DamagedModelFile, LoadsOrThrows)
     // Structure lives in the first few kilobytes; weights fill the rest.
     const std::size_t head = std::min<std::size_t> (size, 6000);
     std::vector<std::size_t> positions;
-    for (int i = 0; i < 90; ++i)
+    for (int i = 0; i < 240; ++i)
         positions.push_back (std::uniform_int_distribution<std::size_t> (0, head - 1) (rng));
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 80; ++i)
         positions.push_back (std::uniform_int_distribution<std::size_t> (0, size - 1) (rng));
     const std::string replacements = "}]{[\",:9-0e.1 n";
     int loaded = 0, refused = 0;
