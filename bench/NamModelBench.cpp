@@ -27,12 +27,12 @@ double multiplyAddsPerSample (const nlohmann::json& root)
 {
     if (root.value ("architecture", "") != "WaveNet")
         return 0.0;
-    const nam::WaveNetSpec spec = nam::parseWaveNetSpec (nam::JsonField (root.at ("config"), "config"));
+    const nam::WaveNetConfig net = nam::parseWaveNetConfig (nam::JsonField (root.at ("config"), "config"));
     double macs = 0.0;
-    for (const auto& t : nam::waveNetTensors (spec))
+    for (const auto& t : nam::waveNetTensors (net))
         macs += static_cast<double> (t.cout) * (t.cin / t.groups) * t.kernel;
-    if (spec.conditionDsp != nullptr)
-        macs += multiplyAddsPerSample (*spec.conditionDsp);
+    if (net.conditionDsp != nullptr)
+        macs += multiplyAddsPerSample (*net.conditionDsp);
     return macs;
 }
 

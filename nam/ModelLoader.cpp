@@ -89,34 +89,34 @@ void readMetadata (const JsonField& root, DSP& dsp)
 
 std::unique_ptr<DSP> buildWaveNet (const ModelFile& file, const JsonField& config, int depth)
 {
-    const WaveNetSpec spec = parseWaveNetSpec (config);
-    checkWaveNet (spec, file.weights.size(), joinPath (file.path, "weights"));
+    const WaveNetConfig net = parseWaveNetConfig (config);
+    checkWaveNet (net, file.weights.size(), joinPath (file.path, "weights"));
     std::unique_ptr<DSP> condition;
-    if (spec.conditionDsp != nullptr)
+    if (net.conditionDsp != nullptr)
     {
-        const JsonField nested (*spec.conditionDsp, joinPath (config.path(), "condition_dsp"));
+        const JsonField nested (*net.conditionDsp, joinPath (config.path(), "condition_dsp"));
         condition = buildModel (nested, depth + 1);
         const double rate = condition->GetExpectedSampleRate();
         if (rate > 0.0 && file.sampleRate > 0.0 && rate != file.sampleRate)
             nested.fail ("its sample_rate (" + std::to_string (rate) + ") differs from the model's ("
                          + std::to_string (file.sampleRate) + ")");
-        if (condition->NumInputChannels() != spec.inChannels)
+        if (condition->NumInputChannels() != net.inChannels)
             nested.fail ("takes " + std::to_string (condition->NumInputChannels()) + " input channels, the model has "
-                         + std::to_string (spec.inChannels));
-        if (condition->NumOutputChannels() != spec.arrays[0].conditionSize)
+                         + std::to_string (net.inChannels));
+        if (condition->NumOutputChannels() != net.arrays[0].conditionSize)
             nested.fail ("gives " + std::to_string (condition->NumOutputChannels()) + " channels but condition_size is "
-                         + std::to_string (spec.arrays[0].conditionSize));
+                         + std::to_string (net.arrays[0].conditionSize));
     }
-    else if (spec.arrays[0].conditionSize != spec.inChannels)
-        config.at ("layers")[0].at ("condition_size").fail ("must equal the input channels (" + std::to_string (spec.inChannels)
+    else if (net.arrays[0].conditionSize != net.inChannels)
+        config.at ("layers")[0].at ("condition_size").fail ("must equal the input channels (" + std::to_string (net.inChannels)
                                                              + ") when there is no condition_dsp");
 
     bool slimmable = false;
-    for (const auto& a : spec.arrays)
+    for (const auto& a : net.arrays)
         slimmable = slimmable || ! a.slimChannels.empty();
     if (slimmable)
-        return std::make_unique<SlimmableWaveNet> (spec, file.weights, spec.conditionDsp, joinPath (config.path(), "condition_dsp"), depth);
-    return std::make_unique<WaveNet> (spec, file.weights, std::move (condition));
+        return std::make_unique<SlimmableWaveNet> (net, file.weights, net.conditionDsp, joinPath (config.path(), "condition_dsp"), depth);
+    return std::make_unique<WaveNet> (net, file.weights, std::move (condition));
 }
 } // namespace
 

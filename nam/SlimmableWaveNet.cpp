@@ -36,9 +36,9 @@ std::vector<float> sliceWeights (const std::vector<TensorShape>& fullShapes, con
 }
 } // namespace
 
-SlimmableWaveNet::SlimmableWaveNet (const WaveNetSpec& spec, std::vector<float> w, const nlohmann::json* conditionDsp,
+SlimmableWaveNet::SlimmableWaveNet (const WaveNetConfig& net, std::vector<float> w, const nlohmann::json* conditionDsp,
                                     std::string condPath, int nesting)
-    : SwappableModel (spec.inChannels, spec.outChannels()), full (spec), weights (std::move (w)),
+    : SwappableModel (net.inChannels, net.outChannels()), full (net), weights (std::move (w)),
       conditionPath (std::move (condPath)), depth (nesting)
 {
     if (conditionDsp != nullptr)
@@ -75,11 +75,11 @@ SwappableModel::Choice SlimmableWaveNet::choose (double size) const
 
 std::unique_ptr<DSP> SlimmableWaveNet::build (const Choice& choice) const
 {
-    WaveNetSpec slim = full;
+    WaveNetConfig slim = full;
     for (std::size_t i = 0; i < slim.arrays.size(); ++i)
     {
-        LayerArraySpec& a = slim.arrays[i];
-        const LayerArraySpec& f = full.arrays[i];
+        LayerArrayConfig& a = slim.arrays[i];
+        const LayerArrayConfig& f = full.arrays[i];
         if (f.slimChannels.empty())
             continue;
         a.channels = f.slimChannels[static_cast<std::size_t> (choice[i])];

@@ -12,7 +12,7 @@ namespace nam
 class SlimmableWaveNet : public SwappableModel
 {
 public:
-    SlimmableWaveNet (const WaveNetSpec& spec, std::vector<float> weights, const nlohmann::json* conditionDsp,
+    SlimmableWaveNet (const WaveNetConfig& net, std::vector<float> weights, const nlohmann::json* conditionDsp,
                       std::string conditionPath, int depth);
 
     std::vector<double> GetSlimmableSizeBreakpoints() const override;
@@ -21,7 +21,7 @@ private:
     Choice choose (double size) const override;
     std::unique_ptr<DSP> build (const Choice& choice) const override;
 
-    WaveNetSpec full;
+    WaveNetConfig full;
     std::vector<float> weights;
     nlohmann::json conditionModel; // null without a condition model
     std::string conditionPath;

@@ -30,18 +30,18 @@ void addInto (float* acc, int accStride, const float* a, int aStride, int width,
 }
 } // namespace
 
-WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, std::unique_ptr<DSP> condition)
-    : DSP (spec.inChannels, spec.outChannels()), kernels (activeKernels()), conditionDsp (std::move (condition))
+WaveNet::WaveNet (const WaveNetConfig& net, const std::vector<float>& weights, std::unique_ptr<DSP> condition)
+    : DSP (net.inChannels, net.outChannels()), kernels (activeKernels()), conditionDsp (std::move (condition))
 {
     WeightReader reader (weights);
-    inputPad = padRows (spec.inChannels);
-    conditionRows = spec.arrays[0].conditionSize;
+    inputPad = padRows (net.inChannels);
+    conditionRows = net.arrays[0].conditionSize;
     conditionPad = padRows (conditionRows);
-    outputRows = spec.outChannels();
+    outputRows = net.outChannels();
     finalPad = padRows (outputRows);
     filmStrideMax = tmpStrideMax = std::max (8, conditionPad);
 
-    for (const LayerArraySpec& s : spec.arrays)
+    for (const LayerArrayConfig& s : net.arrays)
     {
         Array a;
         a.channelPad = padRows (s.channels);
@@ -49,7 +49,7 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
         a.headInputPad = padRows (s.headInputs());
         a.headPad = padRows (s.headSize);
         a.rechannel.read (reader, s.inputSize, s.channels, 1, 1, 1, false, RowLayout::plain (s.channels));
-        for (const WaveNetLayerSpec& ls : s.layers)
+        for (const WaveNetLayerConfig& ls : s.layers)
         {
             Layer l;
             l.gating = ls.gating;
@@ -69,7 +69,7 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
                 l.head1x1.read (reader, s.bottleneck, s.head1x1Out, 1, 1, s.head1x1Groups, true, RowLayout::plain (s.head1x1Out));
             for (int site = 0; site < filmSiteCount; ++site)
             {
-                const FilmSpec& f = s.films[static_cast<std::size_t> (site)];
+                const FilmConfig& f = s.films[static_cast<std::size_t> (site)];
                 if (! f.active)
                     continue;
                 const int rows = s.filmRows (static_cast<FilmSite> (site), ls);
@@ -99,15 +99,15 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
         arrays.push_back (std::move (a));
     }
 
-    if (spec.hasPostHead)
+    if (net.hasPostHead)
     {
         hasPostHead = true;
-        const PostHeadSpec& h = spec.postHead;
+        const PostHeadConfig& h = net.postHead;
         postActivation = h.activation;
-        postSlopes = slotSlopes (h.activation, std::max (h.channels, spec.arrays.back().headSize));
+        postSlopes = slotSlopes (h.activation, std::max (h.channels, net.arrays.back().headSize));
         for (std::size_t i = 0; i < h.kernels.size(); ++i)
         {
-            const int cin = i == 0 ? spec.arrays.back().headSize : h.channels;
+            const int cin = i == 0 ? net.arrays.back().headSize : h.channels;
             const int cout = i + 1 == h.kernels.size() ? h.outChannels : h.channels;
             DenseConv c;
             c.read (reader, cin, cout, h.kernels[i], 1, 1, true, RowLayout::plain (cout));
@@ -119,7 +119,7 @@ WaveNet::WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, st
     if (reader.remaining() != 0)
         throw std::logic_error ("WaveNet: weights left over after building");
 
-    const long long rf = spec.receptiveField();
+    const long long rf = net.receptiveField();
     const long long lead = conditionDsp ? conditionDsp->GetPrewarmSamples() : 1;
     prewarmSamples = static_cast<int> (std::min<long long> (rf - 1 + lead, 1 << 30));
     if (conditionDsp)

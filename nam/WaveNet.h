@@ -16,8 +16,8 @@ namespace nam
 class WaveNet : public DSP
 {
 public:
-    /** weights must already be counted against spec (checkWaveNet). */
-    WaveNet (const WaveNetSpec& spec, const std::vector<float>& weights, std::unique_ptr<DSP> conditionDsp);
+    /** weights must already be counted against net (checkWaveNet). */
+    WaveNet (const WaveNetConfig& net, const std::vector<float>& weights, std::unique_ptr<DSP> conditionDsp);
 
     void Reset (double sampleRate, int maxBlockSize) override;
     void process (float** input, float** output, int numFrames) override;

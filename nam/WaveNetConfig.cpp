@@ -49,9 +49,9 @@ void perLayer (const JsonField& array, const char* key, std::size_t layers, Fn f
             fn (i, f);
 }
 
-FilmSpec parseFilm (const JsonField& array, const char* key)
+FilmConfig parseFilm (const JsonField& array, const char* key)
 {
-    FilmSpec film;
+    FilmConfig film;
     if (! array.has (key))
         return film;
     const JsonField f = array.at (key);
@@ -75,10 +75,10 @@ void checkGroups (const JsonField& where, const char* what, int groups, int cin,
                     + std::to_string (cout) + " outputs");
 }
 
-LayerArraySpec parseArray (const JsonField& a)
+LayerArrayConfig parseArray (const JsonField& a)
 {
     a.requireObject();
-    LayerArraySpec s;
+    LayerArrayConfig s;
     s.path = a.path();
     s.inputSize = a.at ("input_size").positiveInt (maxDimension);
     s.conditionSize = a.at ("condition_size").positiveInt (maxDimension);
@@ -214,7 +214,7 @@ LayerArraySpec parseArray (const JsonField& a)
     return s;
 }
 
-void checkArray (const LayerArraySpec& s, const JsonField& a)
+void checkArray (const LayerArrayConfig& s, const JsonField& a)
 {
     const int b = s.bottleneck, c = s.channels;
     if (! s.layer1x1 && b != c)
@@ -233,7 +233,7 @@ void checkArray (const LayerArraySpec& s, const JsonField& a)
             l.secondary.checkRows (b, a.at ("secondary_activation"));
         for (int site = 0; site < filmSiteCount; ++site)
         {
-            const FilmSpec& f = s.films[static_cast<std::size_t> (site)];
+            const FilmConfig& f = s.films[static_cast<std::size_t> (site)];
             if (f.active)
                 checkGroups (a, filmKey (site), f.groups, s.conditionSize, (f.shift ? 2 : 1) * s.filmRows (static_cast<FilmSite> (site), l));
         }
@@ -253,7 +253,7 @@ void checkArray (const LayerArraySpec& s, const JsonField& a)
 }
 } // namespace
 
-int LayerArraySpec::filmRows (FilmSite site, const WaveNetLayerSpec& layer) const
+int LayerArrayConfig::filmRows (FilmSite site, const WaveNetLayerConfig& layer) const
 {
     switch (site)
     {
@@ -270,7 +270,7 @@ int LayerArraySpec::filmRows (FilmSite site, const WaveNetLayerSpec& layer) cons
     return 0;
 }
 
-long long WaveNetSpec::receptiveField() const
+long long WaveNetConfig::receptiveField() const
 {
     long long rf = 1;
     for (const auto& a : arrays)
@@ -285,28 +285,28 @@ long long WaveNetSpec::receptiveField() const
     return rf;
 }
 
-WaveNetSpec parseWaveNetSpec (const JsonField& config)
+WaveNetConfig parseWaveNetConfig (const JsonField& config)
 {
     config.requireObject();
-    WaveNetSpec spec;
-    spec.inChannels = config.intOr ("in_channels", 1, maxDimension);
+    WaveNetConfig net;
+    net.inChannels = config.intOr ("in_channels", 1, maxDimension);
     const JsonField layers = config.at ("layers");
     const std::size_t n = layers.arraySize();
     if (n == 0)
         layers.fail ("must hold at least one layer array");
     for (std::size_t i = 0; i < n; ++i)
-        spec.arrays.push_back (parseArray (layers[i]));
+        net.arrays.push_back (parseArray (layers[i]));
 
     for (std::size_t i = 0; i < n; ++i)
     {
-        const LayerArraySpec& s = spec.arrays[i];
+        const LayerArrayConfig& s = net.arrays[i];
         const JsonField a = layers[i];
         checkArray (s, a);
-        if (i == 0 && s.inputSize != spec.inChannels)
-            a.at ("input_size").fail ("must equal the model's input channels (" + std::to_string (spec.inChannels) + ")");
+        if (i == 0 && s.inputSize != net.inChannels)
+            a.at ("input_size").fail ("must equal the model's input channels (" + std::to_string (net.inChannels) + ")");
         if (i > 0)
         {
-            const LayerArraySpec& prev = spec.arrays[i - 1];
+            const LayerArrayConfig& prev = net.arrays[i - 1];
             if (s.inputSize != prev.channels)
                 a.at ("input_size").fail ("must equal the previous array's channels (" + std::to_string (prev.channels) + ")");
             if (s.channels != prev.headSize)
@@ -315,7 +315,7 @@ WaveNetSpec parseWaveNetSpec (const JsonField& config)
                 a.fail ("its head takes " + std::to_string (s.headInputs()) + " rows but the previous array's head gives "
                         + std::to_string (prev.headSize));
         }
-        if (s.conditionSize != spec.arrays[0].conditionSize)
+        if (s.conditionSize != net.arrays[0].conditionSize)
             a.at ("condition_size").fail ("must be the same in every layer array");
     }
 
@@ -323,9 +323,9 @@ WaveNetSpec parseWaveNetSpec (const JsonField& config)
     {
         const JsonField h = config.at ("head");
         h.requireObject();
-        spec.hasPostHead = true;
-        spec.postHead.channels = h.at ("channels").positiveInt (maxDimension);
-        spec.postHead.outChannels = h.at ("out_channels").positiveInt (maxDimension);
+        net.hasPostHead = true;
+        net.postHead.channels = h.at ("channels").positiveInt (maxDimension);
+        net.postHead.outChannels = h.at ("out_channels").positiveInt (maxDimension);
         const JsonField ks = h.at ("kernel_sizes");
         const std::size_t count = ks.arraySize();
         if (count == 0)
@@ -333,24 +333,24 @@ WaveNetSpec parseWaveNetSpec (const JsonField& config)
         if (count > 1024)
             ks.fail ("too many head convolutions");
         for (std::size_t i = 0; i < count; ++i)
-            spec.postHead.kernels.push_back (ks[i].positiveInt (maxDimension));
-        spec.postHead.activation = Activation::parse (h.at ("activation"));
-        spec.postHead.activation.checkRows (count > 1 ? spec.postHead.channels : spec.arrays.back().headSize, h.at ("activation"));
-        if (h.has ("in_channels") && h.at ("in_channels").positiveInt (maxDimension) != spec.arrays.back().headSize)
-            h.at ("in_channels").fail ("must equal the last layer array's head size (" + std::to_string (spec.arrays.back().headSize) + ")");
+            net.postHead.kernels.push_back (ks[i].positiveInt (maxDimension));
+        net.postHead.activation = Activation::parse (h.at ("activation"));
+        net.postHead.activation.checkRows (count > 1 ? net.postHead.channels : net.arrays.back().headSize, h.at ("activation"));
+        if (h.has ("in_channels") && h.at ("in_channels").positiveInt (maxDimension) != net.arrays.back().headSize)
+            h.at ("in_channels").fail ("must equal the last layer array's head size (" + std::to_string (net.arrays.back().headSize) + ")");
     }
     if (config.has ("condition_dsp"))
     {
         config.at ("condition_dsp").requireObject();
-        spec.conditionDsp = &config.json().at ("condition_dsp");
+        net.conditionDsp = &config.json().at ("condition_dsp");
     }
-    return spec;
+    return net;
 }
 
-std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec)
+std::vector<TensorShape> waveNetTensors (const WaveNetConfig& net)
 {
     std::vector<TensorShape> t;
-    for (const auto& a : spec.arrays)
+    for (const auto& a : net.arrays)
     {
         t.push_back ({ a.channels, a.inputSize, 1, 1, false });
         for (const auto& l : a.layers)
@@ -364,19 +364,19 @@ std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec)
                 t.push_back ({ a.head1x1Out, a.bottleneck, 1, a.head1x1Groups, true });
             for (int site = 0; site < filmSiteCount; ++site)
             {
-                const FilmSpec& f = a.films[static_cast<std::size_t> (site)];
+                const FilmConfig& f = a.films[static_cast<std::size_t> (site)];
                 if (f.active)
                     t.push_back ({ (f.shift ? 2 : 1) * a.filmRows (static_cast<FilmSite> (site), l), a.conditionSize, 1, f.groups, true });
             }
         }
         t.push_back ({ a.headSize, a.headInputs(), a.headKernel, 1, a.headBias });
     }
-    if (spec.hasPostHead)
+    if (net.hasPostHead)
     {
-        const auto& h = spec.postHead;
+        const auto& h = net.postHead;
         for (std::size_t i = 0; i < h.kernels.size(); ++i)
         {
-            const int cin = i == 0 ? spec.arrays.back().headSize : h.channels;
+            const int cin = i == 0 ? net.arrays.back().headSize : h.channels;
             const int cout = i + 1 == h.kernels.size() ? h.outChannels : h.channels;
             t.push_back ({ cout, cin, h.kernels[i], 1, true });
         }
@@ -384,12 +384,12 @@ std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec)
     return t;
 }
 
-void checkWaveNet (const WaveNetSpec& spec, std::size_t weightCount, const std::string& weightsPath)
+void checkWaveNet (const WaveNetConfig& net, std::size_t weightCount, const std::string& weightsPath)
 {
     // Sizes are capped, so each count fits; the sum saturates instead of wrapping.
     constexpr unsigned long long ceiling = 1ull << 60;
     unsigned long long expected = 1; // head_scale
-    for (const auto& t : waveNetTensors (spec))
+    for (const auto& t : waveNetTensors (net))
         expected = expected + t.count() > ceiling ? ceiling : expected + t.count();
     if (expected != weightCount)
         throw ModelError (weightsPath + ": expected " + (expected == ceiling ? std::string ("more than 2^60") : std::to_string (expected))
@@ -399,7 +399,7 @@ void checkWaveNet (const WaveNetSpec& spec, std::size_t weightCount, const std::
     // number), so its size is bounded on its own.
     constexpr long long maxHistoryFloats = 1ll << 26;
     long long floats = 0;
-    for (const auto& a : spec.arrays)
+    for (const auto& a : net.arrays)
     {
         for (const auto& l : a.layers)
         {

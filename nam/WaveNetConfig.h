@@ -33,14 +33,14 @@ enum FilmSite
     filmSiteCount
 };
 
-struct FilmSpec
+struct FilmConfig
 {
     bool active = false;
     bool shift = true;
     int groups = 1;
 };
 
-struct WaveNetLayerSpec
+struct WaveNetLayerConfig
 {
     int kernel = 1;
     int dilation = 1;
@@ -49,14 +49,14 @@ struct WaveNetLayerSpec
     Activation secondary;
 };
 
-struct LayerArraySpec
+struct LayerArrayConfig
 {
     std::string path;
     int inputSize = 1;
     int conditionSize = 1;
     int channels = 1;
     int bottleneck = 1;
-    std::vector<WaveNetLayerSpec> layers;
+    std::vector<WaveNetLayerConfig> layers;
     int groupsInput = 1;
     int groupsMixin = 1;
     bool layer1x1 = true;
@@ -64,7 +64,7 @@ struct LayerArraySpec
     bool head1x1 = false;
     int head1x1Out = 1;
     int head1x1Groups = 1;
-    std::array<FilmSpec, filmSiteCount> films {};
+    std::array<FilmConfig, filmSiteCount> films {};
     int headSize = 1;
     int headKernel = 1;
     int headDilation = 1;
@@ -74,12 +74,12 @@ struct LayerArraySpec
 
     /** Rows of the head accumulator: head1x1's outputs, else the bottleneck. */
     int headInputs() const { return head1x1 ? head1x1Out : bottleneck; }
-    int gatedRows (const WaveNetLayerSpec& layer) const { return layer.gating == Gating::none ? bottleneck : 2 * bottleneck; }
+    int gatedRows (const WaveNetLayerConfig& layer) const { return layer.gating == Gating::none ? bottleneck : 2 * bottleneck; }
     /** Rows of the signal a FiLM at `site` modulates. */
-    int filmRows (FilmSite site, const WaveNetLayerSpec& layer) const;
+    int filmRows (FilmSite site, const WaveNetLayerConfig& layer) const;
 };
 
-struct PostHeadSpec
+struct PostHeadConfig
 {
     int channels = 1;
     int outChannels = 1;
@@ -87,12 +87,12 @@ struct PostHeadSpec
     Activation activation;
 };
 
-struct WaveNetSpec
+struct WaveNetConfig
 {
     int inChannels = 1;
-    std::vector<LayerArraySpec> arrays;
+    std::vector<LayerArrayConfig> arrays;
     bool hasPostHead = false;
-    PostHeadSpec postHead;
+    PostHeadConfig postHead;
     /** The nested model that makes the condition signal, or null. */
     const nlohmann::json* conditionDsp = nullptr;
 
@@ -118,11 +118,11 @@ struct TensorShape
 };
 
 /** Reads and checks a WaveNet config; throws ModelError naming the key. */
-WaveNetSpec parseWaveNetSpec (const JsonField& config);
+WaveNetConfig parseWaveNetConfig (const JsonField& config);
 
 /** Every tensor of the model in weight order (head_scale not included). */
-std::vector<TensorShape> waveNetTensors (const WaveNetSpec& spec);
+std::vector<TensorShape> waveNetTensors (const WaveNetConfig& net);
 
 /** Checks that shapes fit each other and that the weights count matches. */
-void checkWaveNet (const WaveNetSpec& spec, std::size_t weightCount, const std::string& weightsPath);
+void checkWaveNet (const WaveNetConfig& net, std::size_t weightCount, const std::string& weightsPath);
 } // namespace nam
