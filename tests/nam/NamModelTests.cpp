@@ -188,6 +188,40 @@ TEST (WaveNetModel, GatedLayerByHand)
     }
 }
 
+TEST (WaveNetModel, HeadKernelAndPostStackHeadByHand)
+{
+    ScratchFolder folder;
+    const std::string config = R"({"layers":[{"input_size":1,"condition_size":1,"channels":1,"kernel_sizes":[1],"dilations":[1],
+        "activation":{"type":"LeakyReLU","negative_slope":0.1},"head":{"out_channels":1,"kernel_size":2,"bias":true,"head_dilation":2}}],
+        "head":{"channels":1,"out_channels":1,"kernel_sizes":[2],"activation":"ReLU"},"head_scale":0.5})";
+    // rechannel; conv + bias; mixin; layer1x1 + bias; head taps (oldest, current) + bias; post-head taps + bias; head_scale.
+    const std::vector<double> w { 2.0, 0.5, 0.1, 0.3, 0.7, 0.2, 1.5, -1.0, 0.25, 0.8, 1.2, -0.05, 0.5 };
+    const auto model = nam::get_dsp (folder.write ("head.nam", R"({"version":"0.7.0","architecture":"WaveNet","config":)" + config
+                                                                  + R"(,"weights":)" + numbers (w) + "}"));
+    EXPECT_EQ (model->GetPrewarmSamples(), 4);
+    model->Reset (48000.0, 4);
+    const auto x = noise (24, 4);
+    const auto y = render (*model, x, { 4, 3, 1 });
+
+    // The same model worked out sample by sample from silence, including the
+    // four prewarm samples Reset ran.
+    std::vector<double> in (4, 0.0);
+    in.insert (in.end(), x.begin(), x.end());
+    std::vector<double> acc, u;
+    auto at = [] (const std::vector<double>& v, std::ptrdiff_t i) { return i >= 0 ? v[static_cast<std::size_t> (i)] : 0.0; };
+    for (std::size_t t = 0; t < in.size(); ++t)
+    {
+        const double z = w[1] * w[0] * in[t] + w[2] + w[3] * in[t];
+        acc.push_back (z > 0 ? z : 0.1 * z);
+        const auto i = static_cast<std::ptrdiff_t> (t);
+        const double head = w[6] * at (acc, i - 2) + w[7] * acc[t] + w[8];
+        u.push_back (std::max (0.0, w[12] * head));
+        const double out = w[9] * at (u, i - 1) + w[10] * u[t] + w[11];
+        if (t >= 4)
+            EXPECT_NEAR (y[t - 4], out, 1e-6) << "sample " << t - 4;
+    }
+}
+
 TEST (ModelFile, ReadsMetadataAndAcceptsANewerPatch)
 {
     ScratchFolder folder;
