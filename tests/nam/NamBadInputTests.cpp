@@ -67,6 +67,9 @@ const std::vector<BadFile>& badFiles()
         { "NotJson", text ("this is not a model"), "not a valid JSON file" },
         { "TruncatedJson", text (R"({"version":"0.5.4","architecture":)"), "not a valid JSON file" },
         { "JsonArray", text ("[1, 2, 3]"), "must be a JSON object" },
+        { "DeeplyNested", [] { return R"({"version":"0.5.4","architecture":"WaveNet","config":{"layers":)" + std::string (100000, '[')
+                                      + std::string (100000, ']') + R"(},"weights":[]})"; },
+          "config.layers[0]: must be an object, found array" },
         { "MissingVersion", withWaveNet ([] (json& j) { j.erase ("version"); }), "version: missing" },
         { "MissingArchitecture", withWaveNet ([] (json& j) { j.erase ("architecture"); }), "architecture: missing" },
         { "MissingConfig", withWaveNet ([] (json& j) { j.erase ("config"); }), "config: missing" },
