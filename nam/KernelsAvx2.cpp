@@ -6,29 +6,13 @@ namespace nam
 {
 namespace
 {
-struct Avx2
-{
-    using R = __m256;
-    using M = __m256;
-    static constexpr int W = 8;
-    static constexpr int Regs = 16;
-    static constexpr bool hasLane = true;
-    static R lane (R v, int j) { return _mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (j)); }
+#include "nam/KernelsYmm.h"
 
-    static R load (const float* p) { return _mm256_loadu_ps (p); }
-    static void store (float* p, R v) { _mm256_storeu_ps (p, v); }
-    static R set1 (float v) { return _mm256_set1_ps (v); }
-    static R zero() { return _mm256_setzero_ps(); }
-    static R add (R a, R b) { return _mm256_add_ps (a, b); }
-    static R sub (R a, R b) { return _mm256_sub_ps (a, b); }
-    static R mul (R a, R b) { return _mm256_mul_ps (a, b); }
-    static R div (R a, R b) { return _mm256_div_ps (a, b); }
-    static R min (R a, R b) { return _mm256_min_ps (a, b); }
-    static R max (R a, R b) { return _mm256_max_ps (a, b); }
-    static R fma (R a, R b, R c) { return _mm256_fmadd_ps (a, b, c); }
-    static R abs (R a) { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a); }
-    static R sign (R a) { return _mm256_and_ps (_mm256_set1_ps (-0.0f), a); }
-    static R orBits (R a, R b) { return _mm256_or_ps (a, b); }
+struct Avx2 : YmmLanes
+{
+    using M = __m256;
+    static constexpr int Regs = 16;
+
     static M lt (R a, R b) { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
     static M gt (R a, R b) { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
     static R select (M m, R t, R f) { return _mm256_blendv_ps (f, t, m); }
@@ -40,10 +24,6 @@ struct Avx2
         return _mm256_fmadd_ps (e, _mm256_fnmadd_ps (a, e, _mm256_set1_ps (1.0f)), e);
     }
     static R round (R a) { return _mm256_round_ps (a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
-    static R pow2 (R n)
-    {
-        return _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (_mm256_cvtps_epi32 (n), _mm256_set1_epi32 (127)), 23));
-    }
 };
 
 #include "nam/KernelsImpl.h"

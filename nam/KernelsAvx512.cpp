@@ -6,31 +6,15 @@ namespace nam
 {
 namespace
 {
+#include "nam/KernelsYmm.h"
+
 // Eight lanes, but with the 32 registers AVX-512 gives: rows padded to 8 that
 // are not a multiple of 16 run here.
-struct Ymm32
+struct Ymm32 : YmmLanes
 {
-    using R = __m256;
     using M = __mmask8;
-    static constexpr int W = 8;
     static constexpr int Regs = 32;
-    static constexpr bool hasLane = true;
-    static R lane (R v, int j) { return _mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (j)); }
 
-    static R load (const float* p) { return _mm256_loadu_ps (p); }
-    static void store (float* p, R v) { _mm256_storeu_ps (p, v); }
-    static R set1 (float v) { return _mm256_set1_ps (v); }
-    static R zero() { return _mm256_setzero_ps(); }
-    static R add (R a, R b) { return _mm256_add_ps (a, b); }
-    static R sub (R a, R b) { return _mm256_sub_ps (a, b); }
-    static R mul (R a, R b) { return _mm256_mul_ps (a, b); }
-    static R div (R a, R b) { return _mm256_div_ps (a, b); }
-    static R min (R a, R b) { return _mm256_min_ps (a, b); }
-    static R max (R a, R b) { return _mm256_max_ps (a, b); }
-    static R fma (R a, R b, R c) { return _mm256_fmadd_ps (a, b, c); }
-    static R abs (R a) { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a); }
-    static R sign (R a) { return _mm256_and_ps (_mm256_set1_ps (-0.0f), a); }
-    static R orBits (R a, R b) { return _mm256_or_ps (a, b); }
     static M lt (R a, R b) { return _mm256_cmp_ps_mask (a, b, _CMP_LT_OQ); }
     static M gt (R a, R b) { return _mm256_cmp_ps_mask (a, b, _CMP_GT_OQ); }
     static R select (M m, R t, R f) { return _mm256_mask_blend_ps (m, f, t); }
@@ -40,10 +24,6 @@ struct Ymm32
         return _mm256_fmadd_ps (e, _mm256_fnmadd_ps (a, e, _mm256_set1_ps (1.0f)), e);
     }
     static R round (R a) { return _mm256_roundscale_ps (a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
-    static R pow2 (R n)
-    {
-        return _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (_mm256_cvtps_epi32 (n), _mm256_set1_epi32 (127)), 23));
-    }
 };
 
 struct Zmm

@@ -1,3 +1,4 @@
+#include "tests/support/TestSignals.h"
 #include "dsp/IRConvolver.h"
 #include "dsp/IRConvolverResampler.h"
 
@@ -14,15 +15,7 @@ namespace
 {
 using Isa = FirKernel::InstructionSet;
 
-std::vector<float> noise (std::size_t count, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> v (count);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
-}
+using vandrel::test::noise;
 
 /** The convolver's response to a unit impulse, `length` frames long, in blocks of `block`. */
 std::vector<float> impulseResponseOf (IRConvolver& convolver, std::size_t length, int block = 256)

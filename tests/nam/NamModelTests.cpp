@@ -1,6 +1,7 @@
 // Small models written by the tests, with outputs worked out by hand, for
 // each architecture; these run everywhere, shared data or not.
 
+#include "tests/support/TestSignals.h"
 #include "nam/ModelError.h"
 #include "nam/get_dsp.h"
 #include "tests/nam/NamTestSupport.h"
@@ -42,15 +43,7 @@ std::vector<float> impulse (std::size_t n, float height = 1.0f)
     return v;
 }
 
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = d (rng);
-    return v;
-}
+using vandrel::test::noise;
 
 std::unique_ptr<nam::DSP> load (const ScratchFolder& folder, const std::string& text, int block = 64)
 {

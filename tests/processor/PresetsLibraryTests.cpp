@@ -1,3 +1,4 @@
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/processor/BareProcessor.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/PresetsLibrary.h"
@@ -337,15 +338,11 @@ TEST_F (PresetsLibraryTest, FailedWritesKeepStoredPresetsAndTheEntryInMemory)
     ASSERT_TRUE (library->isModified());
 
     // A full device: writes past a small size limit fail, even as root.
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 16;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
-    library->saveUserPreset (host->tree->copyState(), extrasNow);
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    {
+        const vandrel::test::ScopedFileSizeLimit limit (16);
+        ASSERT_TRUE (limit.isActive());
+        library->saveUserPreset (host->tree->copyState(), extrasNow);
+    }
 
     EXPECT_EQ (presetsFolder().getChildFile ("Crunch.preset").loadFileAsString(), stored);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";

@@ -1,3 +1,4 @@
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "processor/DataFolders.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/SettingsFile.h"
@@ -352,15 +353,12 @@ TEST_F (FailedWriteTest, FullDiskLeavesTheOldFileAndRetriesLater)
     settings.setValue ("StandAlone", juce::String::repeatedString ("x", 20000));
 
     // Writes past a small file-size limit fail like a full device, even as root.
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
-    const bool saved = settings.save();
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    bool saved = true;
+    {
+        const vandrel::test::ScopedFileSizeLimit limit (4096);
+        ASSERT_TRUE (limit.isActive());
+        saved = settings.save();
+    }
 
     EXPECT_FALSE (saved);
     EXPECT_TRUE (settings.needsToBeSaved());
