@@ -4,6 +4,10 @@
 # GUI: the executable gets a main that starts JUCE's message loop.
 # A file named *RealtimeTests.cpp also gets the allocation counter (never in a
 # sanitizer build, whose runtime owns malloc).
+# Tests that open real windows (file names with Window, Editor or Standalone)
+# never run at the same time as each other: they share one X server, and a
+# window vanishing in one process while another walks the window tree kills
+# the walker with BadWindow.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -26,9 +30,13 @@ function(vandrel_add_test_dir layer)
         if(stem MATCHES "Realtime")
             target_link_libraries(${target} PRIVATE vandrel_test_alloc)
         endif()
+        set(lock "")
+        if(stem MATCHES "Window|Editor|Standalone")
+            set(lock RESOURCE_LOCK x11_windows)
+        endif()
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${layer}" TIMEOUT 900)
+            PROPERTIES LABELS "${layer}" TIMEOUT 900 ${lock})
     endforeach()
 endfunction()
