@@ -203,6 +203,9 @@ inline typename V::R layerActivation (typename V::R x, float slope)
         return V::select (V::gt (x, V::zero()), x, V::mul (x, V::set1 (slope)));
 }
 
+// The same sum as accumulateTerm over the packed activation columns; kept
+// apart because its wider frame unroll is what the layer1x1 groups need, and
+// sharing one unroll count measurably slowed one of the two paths.
 template <class V, int R, int F, int CIN>
 inline void accumulateColumns (typename V::R (&acc)[F][R], const float* w, const float* a, int cin, int pad)
 {

@@ -82,17 +82,8 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
 
 OrbekNAMAudioProcessor::~OrbekNAMAudioProcessor()
 {
-    // The caches point at parameters the tree's processor owns; drop them and
-    // the tree first, as the base expects the tree gone before it is destroyed.
-    inputCache.reset();
-    outputCache.reset();
-    thresholdCache.reset();
-    bassCache.reset();
-    middleCache.reset();
-    trebleCache.reset();
-    noiseGateCache.reset();
-    eqCache.reset();
-    irCache.reset();
+    // The tree goes first, before any member; the caches only keep plain
+    // pointers to parameters the processor itself owns.
     parameters.reset();
 }
 

@@ -35,8 +35,8 @@ void ProcessLoadMeter::update (int numSamples, double sampleRate, double elapsed
     // One-pole smoothing with a 0.5 s time constant; the held peak falls by a
     // factor e every 2 s unless a new block exceeds it.
     const auto weight = static_cast<float> (1.0 - std::exp (-2.0 * blockSeconds));
-    const float newAverage = average.load (std::memory_order_relaxed)
-                             + (load - average.load (std::memory_order_relaxed)) * weight;
+    const float previousAverage = average.load (std::memory_order_relaxed);
+    const float newAverage = previousAverage + (load - previousAverage) * weight;
     const float decayedPeak = static_cast<float> (std::exp (-0.5 * blockSeconds)) * peak.load (std::memory_order_relaxed);
     const float newPeak = std::max (decayedPeak, load);
 

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWriter.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace OrbekSystem
@@ -192,6 +193,7 @@ void SettingsFile::propertyChanged()
 {
     sendChangeMessage();
     needsWriting = true;
+    lastChangeMs = juce::Time::getMillisecondCounterHiRes();
 
     if (options.millisecondsBeforeSaving > 0)
         startTimer (options.millisecondsBeforeSaving);
@@ -201,6 +203,15 @@ void SettingsFile::propertyChanged()
 
 void SettingsFile::timerCallback()
 {
+    // JUCE's timer thread may count time from before a restart and fire a
+    // little early under load; the delay is measured from the last change.
+    const double remaining = options.millisecondsBeforeSaving - (juce::Time::getMillisecondCounterHiRes() - lastChangeMs);
+    if (remaining >= 1.0)
+    {
+        startTimer (static_cast<int> (std::ceil (remaining)));
+        return;
+    }
+
     const juce::ScopedLock sl (getLock());
     if (needsWriting)
         save();

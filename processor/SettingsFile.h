@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 namespace OrbekSystem
 {
 /**
@@ -91,6 +93,7 @@ private:
     bool needsWriting = false;
     bool hasLoaded = false;
     bool keepUnreadableFile = false;
+    std::atomic<double> lastChangeMs { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
 };
