@@ -1,10 +1,12 @@
-# The product's own JUCE code (processor, toolkit, editor, platform layer),
+# The product's own JUCE code (processor, toolkit, editor, standalone shell,
+# platform layer),
 # compiled once and linked by both deliverables and by the tests.
 file(GLOB VANDREL_PRODUCT_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/processor/*.cpp"
     "${PROJECT_SOURCE_DIR}/platform/*.cpp"
     "${PROJECT_SOURCE_DIR}/ui/*.cpp"
-    "${PROJECT_SOURCE_DIR}/editor/*.cpp")
+    "${PROJECT_SOURCE_DIR}/editor/*.cpp"
+    "${PROJECT_SOURCE_DIR}/standalone/*.cpp")
 
 add_library(vandrel_product STATIC ${VANDREL_PRODUCT_SOURCES})
 target_include_directories(vandrel_product PUBLIC "${PROJECT_SOURCE_DIR}")
