@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** One library file that matched the browser's wildcard. */
+struct AssetEntry
+{
+    /** The path as the scan met it: the root as given, then the names on disk. */
+    juce::File file;
+    /** The file name without its extension (a name like ".nam" stays whole). */
+    juce::String name;
+};
