@@ -30,6 +30,8 @@ target_compile_definitions(vandrel_juce
         JUCE_USE_LAME_AUDIO_FORMAT=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
+        JUCE_JACK=1
+        JUCE_ALSA=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
         JUCE_PLUGINHOST_VST3=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
