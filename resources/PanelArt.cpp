@@ -1,0 +1,187 @@
+#include "PanelArt.h"
+
+#include "ArtCanvas.h"
+#include "KnobArt.h"
+
+#include <cmath>
+
+namespace VandrelArt
+{
+namespace
+{
+constexpr int oversampling = 2;
+
+// Where the main panel puts its controls (centres, in its own coordinates).
+constexpr float controlY = 136.0f;
+struct Control
+{
+    float x;
+    const char* name;
+    bool isSwitch;
+};
+constexpr Control controls[] = {
+    { 212.0f, "INPUT", false },   { 311.0f, "NOISE GATE", true }, { 410.0f, "THRESHOLD", false },
+    { 509.0f, "EQ.", true },      { 608.0f, "BASS", false },      { 740.0f, "MIDDLE", false },
+    { 872.0f, "TREBLE", false },  { 971.0f, "CAB", true },        { 1070.0f, "OUTPUT", false },
+};
+
+// The lower section, where the file selectors sit.
+constexpr float dividerY = 262.0f;
+
+const juce::Colour printColour (0xffece1c6);
+const juce::Colour pipingColour (0xffa87a1c);
+
+/** Deterministic brushed grain: horizontal streaks of random length and level. */
+void addBrushedGrain (juce::Image& image, juce::uint32 seed)
+{
+    juce::Random random ((juce::int64) seed);
+    juce::Image::BitmapData d (image, juce::Image::BitmapData::readWrite);
+    const int w = image.getWidth(), h = image.getHeight();
+    std::vector<float> row ((size_t) w);
+    for (int y = 0; y < h; ++y)
+    {
+        const float rowLevel = (random.nextFloat() - 0.5f) * 3.0f;
+        float streak = 0.0f;
+        int left = 0;
+        for (int x = 0; x < w; ++x)
+        {
+            if (left-- <= 0)
+            {
+                streak = (random.nextFloat() - 0.5f) * 5.0f;
+                left = 20 + random.nextInt (160);
+            }
+            row[(size_t) x] = rowLevel + streak + (random.nextFloat() - 0.5f) * 4.0f;
+        }
+        for (int x = 0; x < w; ++x)
+        {
+            auto* p = d.getPixelPointer (x, y);
+            for (int c = 0; c < 3; ++c)
+                p[c] = (juce::uint8) juce::jlimit (0, 255, (int) std::lround (p[c] + row[(size_t) x]));
+        }
+    }
+}
+
+void drawFaceplate (ArtCanvas& canvas)
+{
+    auto& g = canvas.graphics();
+    g.setColour (juce::Colour (0xff161616));
+    g.fillAll();
+    addBrushedGrain (canvas.raw(), 0x5eed0fa7u);
+
+    // A little light from above, falling off towards the bottom edge.
+    juce::ColourGradient light (juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f,
+                                juce::Colours::black.withAlpha (0.25f), 0.0f, (float) panelVisibleHeight, false);
+    g.setGradientFill (light);
+    g.fillRect (0, 0, panelWidth, panelHeight);
+
+    // The lower section is a recessed plate.
+    const juce::Rectangle<float> lower (22.0f, dividerY + 8.0f, panelWidth - 44.0f, panelVisibleHeight - dividerY - 30.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.32f));
+    g.fillRoundedRectangle (lower, 6.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawRoundedRectangle (lower.translated (0.0f, -0.5f), 6.0f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.drawRoundedRectangle (lower.translated (0.0f, 1.0f), 6.0f, 1.0f);
+}
+
+void drawPiping (juce::Graphics& g)
+{
+    const juce::Rectangle<float> frame (10.0f, 10.0f, panelWidth - 20.0f, panelVisibleHeight - 20.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.drawRoundedRectangle (frame.translated (0.0f, 1.0f), 10.0f, 2.0f);
+    g.setColour (pipingColour);
+    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+    g.setColour (juce::Colour (0xffe0b050).withAlpha (0.5f));
+    g.drawRoundedRectangle (frame.translated (0.0f, -0.5f), 10.0f, 0.6f);
+}
+
+void drawScrew (juce::Graphics& g, float cx, float cy)
+{
+    const float r = 7.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (cx - r + 0.8f, cy - r + 1.5f, 2 * r, 2 * r);
+    juce::ColourGradient head (juce::Colour (0xffbdbdb8), cx - r * 0.6f, cy - r * 0.7f,
+                               juce::Colour (0xff3a3a3a), cx + r * 0.6f, cy + r * 0.8f, false);
+    g.setGradientFill (head);
+    g.fillEllipse (cx - r, cy - r, 2 * r, 2 * r);
+    juce::Path slot;
+    slot.addRectangle (-r * 0.8f, -0.9f, r * 1.6f, 1.8f);
+    slot.applyTransform (juce::AffineTransform::rotation (0.6f).translated (cx, cy));
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.fillPath (slot);
+}
+
+void drawKnobScale (juce::Graphics& g, const ArtFonts& fonts, float cx)
+{
+    const auto numerals = fonts.boldForCapHeight (10.0f);
+    for (int step = 0; step <= 10; ++step)
+    {
+        const float angle = knobPointerAngle (step * (knobFrames - 1) / 10);
+        const juce::Point<float> dir (std::sin (angle), -std::cos (angle));
+        const bool major = step % 5 == 0;
+        const float inner = knobCapRadius + (major ? 4.0f : 5.5f);
+        const float outer = knobCapRadius + (major ? 12.0f : 10.0f);
+        juce::Path tick;
+        tick.startNewSubPath (cx + dir.x * inner, controlY + dir.y * inner);
+        tick.lineTo (cx + dir.x * outer, controlY + dir.y * outer);
+        g.setColour (printColour);
+        g.strokePath (tick, juce::PathStrokeType (major ? 2.6f : 1.8f, juce::PathStrokeType::curved,
+                                                  juce::PathStrokeType::rounded));
+
+        const float numeralRadius = knobCapRadius + 19.0f;
+        const juce::Point<float> at (cx + dir.x * numeralRadius, controlY + dir.y * numeralRadius);
+        drawCentredText (g, numerals, juce::String (step), at.x, at.y + 5.0f);
+    }
+}
+
+void drawLabels (juce::Graphics& g, const ArtFonts& fonts)
+{
+    const auto names = fonts.boldForCapHeight (17.0f, 0.08f);
+    const auto switchNames = fonts.boldForCapHeight (15.0f, 0.08f);
+    const auto onMark = fonts.boldForCapHeight (13.0f, 0.1f);
+    g.setColour (printColour);
+    for (const auto& c : controls)
+    {
+        if (c.isSwitch)
+        {
+            drawCentredText (g, onMark, "ON", c.x, controlY - 37.0f);
+            drawCentredText (g, switchNames, c.name, c.x, controlY + 78.0f);
+        }
+        else
+        {
+            drawCentredText (g, names, c.name, c.x, controlY - 80.0f);
+            drawKnobScale (g, fonts, c.x);
+        }
+    }
+}
+
+void drawBranding (juce::Graphics& g, const ArtFonts& fonts)
+{
+    const float cx = 170.0f;
+    g.setColour (juce::Colour (0xffcc7f20));
+    drawCentredText (g, fonts.boldForCapHeight (36.0f, 0.16f), "VANDREL", cx, 346.0f);
+    g.setColour (printColour.withAlpha (0.75f));
+    drawCentredText (g, fonts.boldForCapHeight (10.0f, 0.3f), "ORBEK ENGINEERING", cx, 372.0f);
+}
+} // namespace
+
+juce::Image drawFrontPanel (const ArtFonts& fonts)
+{
+    ArtCanvas canvas (panelWidth, panelHeight, oversampling, true);
+    drawFaceplate (canvas);
+    auto& g = canvas.graphics();
+    drawPiping (g);
+    for (auto [x, y] : { std::pair { 28.0f, 28.0f }, { panelWidth - 28.0f, 28.0f },
+                         { 28.0f, panelVisibleHeight - 28.0f }, { panelWidth - 28.0f, panelVisibleHeight - 28.0f } })
+        drawScrew (g, x, y);
+
+    // Gold divider between the controls and the file section.
+    g.setColour (pipingColour.withAlpha (0.7f));
+    g.fillRect (40.0f, dividerY - 0.5f, panelWidth - 80.0f, 1.0f);
+
+    drawLabels (g, fonts);
+    drawBranding (g, fonts);
+    return canvas.downsampled();
+}
+
+} // namespace VandrelArt
