@@ -1,0 +1,151 @@
+// Composes the generated images the way the product shows them, for a person
+// to look at: the panel with its knobs and switches at full and at 2/3 size,
+// knob frames, and the icons tinted as the theme tints them at 100 % and 150 %.
+// Usage: ArtPreview <art folder> <output folder>
+#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+juce::Image load (const juce::File& folder, const char* name)
+{
+    auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (name));
+    if (! image.isValid())
+        std::cerr << "cannot read " << name << "\n";
+    return image.convertedToFormat (juce::Image::ARGB);
+}
+
+void save (const juce::File& folder, const char* name, const juce::Image& image)
+{
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (folder.getChildFile (name));
+    out.setPosition (0);
+    out.truncate();
+    png.writeImageToStream (image, out);
+}
+
+juce::Image scaled (const juce::Image& image, float factor)
+{
+    juce::Image result (juce::Image::ARGB, juce::roundToInt (image.getWidth() * factor),
+                        juce::roundToInt (image.getHeight() * factor), true);
+    juce::Graphics g (result);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (factor));
+    return result;
+}
+
+juce::Image panel (const juce::File& art)
+{
+    const auto background = load (art, "background.jpg");
+    const auto knob = load (art, "knob128.png");
+    const auto toggle = load (art, "switch.png");
+    juce::Image result (juce::Image::ARGB, 1200, 500, true);
+    juce::Graphics g (result);
+    g.fillAll (juce::Colour (0xff222222));
+    g.drawImageAt (background, 0, 0);
+    const int knobX[] = { 212, 410, 608, 740, 872, 1070 };
+    const int knobFrame[] = { 0, 30, 64, 90, 127, 76 };
+    for (int i = 0; i < 6; ++i)
+        g.drawImage (knob, knobX[i] - 64, 136 - 64, 128, 128, 0, knobFrame[i] * 128, 128, 128);
+    const int switchX[] = { 311, 509, 971 };
+    for (int i = 0; i < 3; ++i)
+        g.drawImage (toggle, switchX[i] - 32, 136 - 32, 64, 64, 0, i == 1 ? 0 : 64, 64, 64);
+    // Where the file selectors and icon buttons go, outlined.
+    g.setColour (juce::Colours::red.withAlpha (0.5f));
+    g.drawRect (400, 318, 734, 64);
+    g.drawRect (400, 408, 734, 64);
+    g.drawRect (310, 318, 82, 64);
+    g.drawRect (310, 408, 82, 64);
+    g.drawRect (69, 409, 62, 62);
+    g.drawRect (139, 409, 62, 62);
+    return result;
+}
+
+void drawTinted (juce::Graphics& g, const juce::Image& icon, juce::Rectangle<float> dest, juce::Colour colour, bool shadow)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    if (shadow)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawImage (icon, dest.translated (1.0f, 1.0f), juce::RectanglePlacement::stretchToFit, true);
+    }
+    g.setColour (colour);
+    g.drawImage (icon, dest, juce::RectanglePlacement::stretchToFit, true);
+}
+
+juce::Image icons (const juce::File& art)
+{
+    const auto strip = load (art, "toolbar.png");
+    const auto amps = load (art, "ampicons.png");
+    const auto settings = load (art, "settings_icon.png");
+    const auto logo = load (art, "logo192.png");
+    const auto small = load (art, "appiconsmall.png");
+    juce::Image result (juce::Image::ARGB, 900, 420, true);
+    juce::Graphics g (result);
+    g.fillAll (juce::Colour (0xff080808));
+    for (int i = 0; i < 15; ++i)
+    {
+        const auto cell = strip.getClippedImage ({ 0, i * 30, 30, 30 });
+        // The tool bar draws a 30-pixel icon into 20 pixels at 100 % and 30 at 150 %.
+        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 10.0f, 20.0f, 20.0f }, juce::Colour (0xffdadada), true);
+        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 40.0f, 30.0f, 30.0f }, juce::Colour (0xffdadada), true);
+        g.drawImage (cell, { 10.0f + 56.0f * (float) i, 80.0f, 30.0f * 1.8f, 30.0f * 1.8f },
+                     juce::RectanglePlacement::stretchToFit, false);
+    }
+    const juce::Colour grey (0xffb0b0b0);
+    // Icon widgets at 2/3 of the panel's pixels (the panel's extra transform) and at 1:1.
+    drawTinted (g, amps, { 10.0f, 150.0f, 68.0f * 2 / 3, 100.0f * 2 / 3 }, grey, false);
+    drawTinted (g, amps, { 70.0f, 150.0f, 68.0f, 100.0f }, grey, false);
+    drawTinted (g, settings, { 150.0f, 150.0f, 32.0f, 32.0f }, grey, false);
+    drawTinted (g, settings, { 190.0f, 150.0f, 48.0f, 48.0f }, juce::Colour (0xffcc7f20), false);
+    drawTinted (g, logo, { 250.0f, 150.0f, 96.0f, 25.0f }, juce::Colours::white, false);
+    drawTinted (g, logo, { 250.0f, 190.0f, 192.0f, 50.0f }, juce::Colours::white, false);
+
+    const auto svg = juce::Drawable::createFromImageFile (art.getChildFile ("appiconlarge.svg"));
+    if (svg != nullptr)
+    {
+        svg->drawWithin (g, { 460.0f, 150.0f, 128.0f, 128.0f }, juce::RectanglePlacement::centred, 1.0f);
+        svg->drawWithin (g, { 600.0f, 150.0f, 24.0f, 24.0f }, juce::RectanglePlacement::centred, 1.0f);
+    }
+    g.drawImageAt (small, 640, 150);
+    g.drawImage (small, { 690.0f, 150.0f, 96.0f, 96.0f }, juce::RectanglePlacement::stretchToFit, false);
+    return result;
+}
+
+juce::Image knobFrames (const juce::File& art)
+{
+    const auto knob = load (art, "knob128.png");
+    const auto toggle = load (art, "switch.png");
+    juce::Image result (juce::Image::ARGB, 1100, 400, true);
+    juce::Graphics g (result);
+    g.fillAll (juce::Colour (0xff161616));
+    const int frames[] = { 0, 1, 32, 64, 96, 126, 127 };
+    for (int i = 0; i < 7; ++i)
+        g.drawImage (knob, 10 + 140 * i, 10, 128, 128, 0, frames[i] * 128, 128, 128);
+    g.drawImage (knob, 10, 150, 256, 256, 0, 40 * 128, 128, 128);
+    g.drawImage (toggle, 300, 150, 128, 128, 0, 0, 64, 64);
+    g.drawImage (toggle, 440, 150, 128, 128, 0, 64, 64, 64);
+    g.drawImage (toggle, 600, 150, 64, 128, 0, 0, 64, 128);
+    return result;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: ArtPreview <art folder> <output folder>\n";
+        return 2;
+    }
+    const juce::File art (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    out.createDirectory();
+    const auto full = panel (art);
+    save (out, "panel.png", full);
+    save (out, "panel_two_thirds.png", scaled (full, 2.0f / 3.0f));
+    save (out, "icons.png", icons (art));
+    save (out, "knobs.png", knobFrames (art));
+    return 0;
+}
