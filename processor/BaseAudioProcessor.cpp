@@ -1,6 +1,7 @@
 #include "processor/BaseAudioProcessor.h"
 
 #include "processor/DataFolders.h"
+#include "processor/OutsideDataReader.h"
 #include "processor/ParameterJson.h"
 #include "processor/SharedConstants.h"
 #include "processor/VersionChecking.h"
@@ -20,37 +21,6 @@ OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessL
     options.storageFormat = OrbekSystem::SettingsFile::storeAsJSON;
     options.processLock = &lock;
     return options;
-}
-
-// The framework's JSON reader recurses once per level; a damaged block made of
-// nothing but brackets must not exhaust the stack. A real state is one level.
-bool nestsDeeperThan (const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > limit)
-                return true;
-        }
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return false;
 }
 
 const PresetEntry* findByName (const std::vector<PresetEntry>& list, const juce::String& name)
@@ -155,11 +125,8 @@ void BaseAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
-    if (nestsDeeperThan (text, 64))
-        return;
-
-    const auto parsed = juce::JSON::parse (text);
+    // Checked before parsing: a host may hand over any bytes at all.
+    const auto parsed = OrbekSystem::OutsideDataReader::parseJson (data, static_cast<size_t> (sizeInBytes));
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return;

@@ -1,6 +1,7 @@
 #include "processor/ImpulseResponseReader.h"
 
 #include "dsp/IRConvolver.h"
+#include "processor/AudioFileImage.h"
 
 #include <cmath>
 
@@ -9,11 +10,17 @@ std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (const 
     if (! file.existsAsFile())
         return std::nullopt;
 
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return std::nullopt;
+    return read (in);
+}
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (juce::InputStream& in)
+{
+    // Never more than the convolver could use at any rate, whatever the
+    // header claims.
+    auto reader = AudioFileImage::open (in, [] (double rate) { return static_cast<juce::int64> (IRConvolver::maxRawSamplesFor (rate)); });
     if (reader == nullptr)
         return std::nullopt;
 
@@ -22,19 +29,20 @@ std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (const 
     if (! IRConvolver::isSupportedFileSampleRate (rate) || numChannels < 1 || numChannels > maximumChannels)
         return std::nullopt;
 
-    // The header's length is only a claim: never read past what the file could
-    // hold, nor more than the convolver could ever use at any rate.
-    const auto length = static_cast<juce::int64> (static_cast<juce::int32> (reader->lengthInSamples));
-    const auto bytesPerFrame = static_cast<juce::int64> (numChannels) * juce::jmax (1U, reader->bitsPerSample / 8);
-    const auto framesInFile = file.getSize() / bytesPerFrame;
-    const auto useful = static_cast<juce::int64> (IRConvolver::maxRawSamplesFor (rate));
-    const auto count = static_cast<int> (juce::jmin (length, framesInFile, useful));
+    const auto count = static_cast<int> (reader->lengthInSamples);
     if (count <= 0)
         return std::nullopt;
 
     juce::AudioBuffer<float> buffer (static_cast<int> (numChannels), count);
     if (! reader->read (&buffer, 0, count, 0, true, true))
         return std::nullopt;
+
+    // A response with a NaN or an infinity in it turns every later sample of
+    // the chain into one: such a file is as unreadable as a damaged one.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < count; ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return std::nullopt;
 
     return Result { IRConvolver::mixToMono (buffer.getArrayOfReadPointers(), static_cast<int> (numChannels), count), rate };
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "processor/DataFolders.h"
+#include "processor/OutsideDataReader.h"
 #include "processor/SharedConstants.h"
 
 #include <algorithm>
@@ -102,11 +103,11 @@ void PresetsLibrary::scanUserPresets()
     int nextId = firstUserId + static_cast<int> (userPresets.size()) + 1;
     for (const auto& file : files)
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
+        juce::MemoryBlock content;
+        if (! OrbekSystem::OutsideDataReader::loadTextFile (file, content))
             continue;
 
-        const auto json = juce::JSON::parse (in.readEntireStreamAsString());
+        const auto json = OrbekSystem::OutsideDataReader::parseJson (content.getData(), content.getSize());
         if (json.isVoid())
             continue;
 

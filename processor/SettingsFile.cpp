@@ -1,6 +1,8 @@
 #include "processor/SettingsFile.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "processor/OutsideDataCheck.h"
+#include "processor/OutsideDataReader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,17 +30,60 @@ juce::String jsonValueAsText (const juce::var& value)
     return value.toString();
 }
 
+// A value nests one level below the file's own object (JSON) or two below
+// its root element (XML); deeper values are written as plain text, so that
+// the file always reads back.
+constexpr int maxJsonValueDepth = OutsideDataCheck::defaultMaxDepth - 1;
+constexpr int maxXmlValueDepth = OutsideDataCheck::defaultMaxDepth - 2;
+
 // Texts holding a JSON object or array are stored nested, everything else as a string.
 juce::var textAsJsonValue (const juce::String& text)
 {
     const auto trimmed = text.trimStart();
     if (trimmed.startsWithChar ('{') || trimmed.startsWithChar ('['))
     {
-        const auto parsed = juce::JSON::parse (text);
+        const auto parsed = OutsideDataReader::parseJson (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxJsonValueDepth);
         if (parsed.isObject() || parsed.isArray())
             return parsed;
     }
     return text;
+}
+
+bool holdsOnlyWhiteSpace (const juce::MemoryBlock& content)
+{
+    for (size_t i = 0; i < content.getSize(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (static_cast<char> (content[i])))
+            return false;
+    return true;
+}
+
+/** The bytes after a binary file's magic, inflated for the compressed form;
+    false when they can't be had or would outgrow any real settings file. */
+bool binaryPayload (const juce::MemoryBlock& content, bool compressed, juce::MemoryBlock& payload)
+{
+    const auto* start = static_cast<const char*> (content.getData()) + 4;
+    const auto size = content.getSize() - 4;
+    if (! compressed)
+    {
+        payload.replaceAll (start, size);
+        return true;
+    }
+
+    juce::MemoryInputStream raw (start, size, false);
+    juce::GZIPDecompressorInputStream inflater (&raw, false, juce::GZIPDecompressorInputStream::zlibFormat);
+    juce::MemoryOutputStream out (payload, false);
+    char buffer[4096];
+    for (;;)
+    {
+        const auto read = inflater.read (buffer, sizeof (buffer));
+        if (read <= 0)
+            break;
+        out.write (buffer, static_cast<size_t> (read));
+        if (out.getDataSize() > static_cast<size_t> (OutsideDataReader::maxTextFileBytes))
+            return false;
+    }
+    out.flush();
+    return true;
 }
 } // namespace
 
@@ -100,7 +145,7 @@ bool SettingsFile::reload()
     }
 
     juce::MemoryBlock content;
-    if (! file.loadFileAsData (content))
+    if (! OutsideDataReader::loadTextFile (file, content))
     {
         // It exists but can't be read: keep it rather than overwrite it later.
         keepUnreadableFile = ! file.isDirectory();
@@ -123,39 +168,63 @@ bool SettingsFile::reload()
 
 bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
 {
-    juce::MemoryInputStream raw (static_cast<const char*> (content.getData()) + 4, content.getSize() - 4, false);
-    std::unique_ptr<juce::InputStream> source;
-
-    if (startsWith (content, compressedMagic))
-        source = std::make_unique<juce::GZIPDecompressorInputStream> (
-            &raw, false, juce::GZIPDecompressorInputStream::zlibFormat);
-    else
-        source = std::make_unique<juce::MemoryInputStream> (raw.getData(), raw.getDataSize(), false);
-
-    juce::BufferedInputStream in (*source, 2048);
-    char countBytes[4] = {};
-    const bool hadCount = in.read (countBytes, 4) == 4;
-    auto remaining = static_cast<int> (juce::ByteOrder::littleEndianInt (countBytes));
-
-    int readPairs = 0;
-    const auto expected = juce::jmax (0, remaining);
-    while (--remaining >= 0 && ! in.isExhausted())
+    juce::MemoryBlock payload;
+    if (! binaryPayload (content, startsWith (content, compressedMagic), payload) || payload.getSize() < 4)
     {
-        const auto key = in.readString();
-        const auto value = in.readString();
-        ++readPairs;
-        if (key.isNotEmpty())
-            getAllProperties().set (key, value);
+        keepUnreadableFile = true;
+        return true;
     }
 
-    // A truncated or damaged file is kept aside before it is overwritten.
-    keepUnreadableFile = ! hadCount || remaining < -1 || readPairs < expected;
+    // The pairs are read from the bytes directly: the framework's string
+    // reading runs past its buffer on a text that is not valid UTF-8. Such a
+    // pair is dropped (the file is kept aside as damaged); the zero bytes
+    // between the texts still say where the next pair starts.
+    const auto* bytes = static_cast<const char*> (payload.getData());
+    const auto size = payload.getSize();
+    const auto expected = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes));
+    size_t position = 4;
+    if (expected < 0)
+    {
+        keepUnreadableFile = true;
+        return true;
+    }
+
+    /** The next zero-terminated text; false at the end of the data. */
+    const auto nextText = [bytes, size, &position] (juce::String& text, bool& valid)
+    {
+        const auto length = OutsideDataCheck::textLength (bytes + position, size - position);
+        if (position + length >= size)
+            return false;
+        valid = OutsideDataCheck::isValidUtf8 (bytes + position, length);
+        text = valid ? juce::String::fromUTF8 (bytes + position, static_cast<int> (length)) : juce::String();
+        position += length + 1;
+        return true;
+    };
+
+    juce::StringPairArray pairs (options.ignoreCaseOfKeyNames);
+    int readPairs = 0;
+    bool damaged = false;
+    while (readPairs < expected && position < size)
+    {
+        juce::String key, value;
+        bool keyValid = true, valueValid = true;
+        if (! nextText (key, keyValid) || ! nextText (value, valueValid))
+            break;
+        ++readPairs;
+        damaged = damaged || ! keyValid || ! valueValid;
+        if (keyValid && valueValid && key.isNotEmpty())
+            pairs.set (key, value);
+    }
+
+    getAllProperties().addArray (pairs);
+    // A truncated file is kept aside before it is overwritten.
+    keepUnreadableFile = damaged || readPairs < expected;
     return true;
 }
 
 bool SettingsFile::loadAsXml (const juce::MemoryBlock& content)
 {
-    auto xml = juce::parseXMLIfTagMatches (content.toString(), propertiesTag);
+    auto xml = OutsideDataReader::parseXmlIfTagMatches (content.getData(), content.getSize(), propertiesTag.toString());
     if (xml == nullptr)
         return false;
 
@@ -175,13 +244,12 @@ bool SettingsFile::loadAsXml (const juce::MemoryBlock& content)
 
 void SettingsFile::loadAsJson (const juce::MemoryBlock& content)
 {
-    const auto text = content.toString();
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = OutsideDataReader::parseJson (content.getData(), content.getSize());
     auto* object = parsed.getDynamicObject();
 
     if (object == nullptr)
     {
-        keepUnreadableFile = text.trim().isNotEmpty();
+        keepUnreadableFile = ! holdsOnlyWhiteSpace (content);
         return;
     }
 
@@ -301,7 +369,8 @@ bool SettingsFile::saveAsXml()
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, properties.getAllKeys()[i]);
 
-        if (auto child = juce::parseXML (properties.getAllValues()[i]))
+        const auto& text = properties.getAllValues()[i];
+        if (auto child = OutsideDataReader::parseXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxXmlValueDepth))
             element->addChildElement (child.release());
         else
             element->setAttribute (valAttribute, properties.getAllValues()[i]);
