@@ -114,6 +114,30 @@ juce::Image icons (const juce::File& art)
     return result;
 }
 
+/** What the widgets show at 100 %, each pixel blown up so single pixels can be judged. */
+juce::Image iconsZoomed (const juce::File& art)
+{
+    const auto strip = load (art, "toolbar.png");
+    const auto amps = load (art, "ampicons.png");
+    const auto settings = load (art, "settings_icon.png");
+    juce::Image small (juce::Image::ARGB, 330, 60, true);
+    {
+        juce::Graphics g (small);
+        g.fillAll (juce::Colour (0xff080808));
+        for (int i = 0; i < 15; ++i)
+            drawTinted (g, strip.getClippedImage ({ 0, i * 30, 30, 30 }), { 1.0f + 22.0f * (float) i, 1.0f, 20.0f, 20.0f },
+                        juce::Colour (0xffdadada), true);
+        const juce::Colour grey (0xffb0b0b0);
+        drawTinted (g, amps, { 2.0f, 24.0f, 68.0f * 2 / 3, 100.0f * 2 / 3 }, grey, false);
+        drawTinted (g, settings, { 60.0f, 24.0f, 32.0f, 32.0f }, grey, false);
+    }
+    juce::Image big (juce::Image::ARGB, small.getWidth() * 3, small.getHeight() * 3, true);
+    juce::Graphics g (big);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (small, juce::AffineTransform::scale (3.0f));
+    return big;
+}
+
 juce::Image knobFrames (const juce::File& art)
 {
     const auto knob = load (art, "knob128.png");
@@ -147,5 +171,6 @@ int main (int argc, char** argv)
     save (out, "panel_two_thirds.png", scaled (full, 2.0f / 3.0f));
     save (out, "icons.png", icons (art));
     save (out, "knobs.png", knobFrames (art));
+    save (out, "icons_zoomed.png", iconsZoomed (art));
     return 0;
 }

@@ -55,7 +55,7 @@ void iconPrevious (ArtCanvas& canvas)
 {
     auto& g = canvas.graphics();
     juce::Path p;
-    p.addTriangle (19.0f, 7.0f, 19.0f, 23.0f, 9.0f, 15.0f);
+    p.addTriangle (20.0f, 6.0f, 20.0f, 24.0f, 8.0f, 15.0f);
     g.setColour (ink);
     g.fillPath (p);
     g.strokePath (p, roundStroke (2.0f));
@@ -65,7 +65,7 @@ void iconNext (ArtCanvas& canvas)
 {
     auto& g = canvas.graphics();
     juce::Path p;
-    p.addTriangle (11.0f, 7.0f, 11.0f, 23.0f, 21.0f, 15.0f);
+    p.addTriangle (10.0f, 6.0f, 10.0f, 24.0f, 22.0f, 15.0f);
     g.setColour (ink);
     g.fillPath (p);
     g.strokePath (p, roundStroke (2.0f));
@@ -227,28 +227,26 @@ void drawAmpHead (ArtCanvas& canvas)
     g.setColour (ink);
     // Carrying handle on top.
     juce::Path handle;
-    handle.addRoundedRectangle (24.0f, 3.0f, 20.0f, 7.0f, 3.0f);
+    handle.addRoundedRectangle (22.0f, 3.0f, 24.0f, 9.0f, 3.5f);
     g.fillPath (handle);
     juce::Path handleHole;
-    handleHole.addRoundedRectangle (27.0f, 5.5f, 14.0f, 2.5f, 1.2f);
+    handleHole.addRoundedRectangle (26.0f, 6.0f, 16.0f, 3.0f, 1.5f);
     canvas.erase (handleHole);
 
-    // The box.
+    // The box, drawn as a thick frame.
     g.setColour (ink);
-    g.fillRoundedRectangle (4.0f, 10.0f, 60.0f, 36.0f, 4.0f);
-    // Grille, then the control strip below it with a row of knobs.
-    juce::Path grille;
-    grille.addRoundedRectangle (9.0f, 15.0f, 50.0f, 15.0f, 2.0f);
-    canvas.erase (grille);
+    g.fillRoundedRectangle (4.0f, 11.0f, 60.0f, 35.0f, 4.0f);
+    juce::Path inside;
+    inside.addRoundedRectangle (8.0f, 15.0f, 52.0f, 27.0f, 2.0f);
+    canvas.erase (inside);
+
+    // Grille above: three bold slats; control strip below with five knobs.
     g.setColour (ink);
-    for (float x = 13.0f; x < 57.0f; x += 5.0f)
-        g.fillRect (x, 15.0f, 2.0f, 15.0f);
-    juce::Path panel;
-    panel.addRoundedRectangle (9.0f, 34.0f, 50.0f, 8.0f, 1.5f);
-    canvas.erase (panel);
-    g.setColour (ink);
-    for (int i = 0; i < 6; ++i)
-        g.fillEllipse (13.0f + 8.0f * (float) i, 35.5f, 5.0f, 5.0f);
+    for (float y : { 18.0f, 23.0f })
+        g.fillRect (11.0f, y, 46.0f, 2.5f);
+    g.fillRect (8.0f, 28.5f, 52.0f, 2.0f);
+    for (int i = 0; i < 5; ++i)
+        g.fillEllipse (13.0f + 9.5f * (float) i, 33.0f, 5.5f, 5.5f);
 }
 
 void drawCabinet (ArtCanvas& canvas)
@@ -264,9 +262,8 @@ void drawCabinet (ArtCanvas& canvas)
     {
         const float cy = 25.0f;
         g.setColour (ink);
-        g.drawEllipse (cx - 10.0f, cy - 10.0f, 20.0f, 20.0f, 2.5f);
-        g.drawEllipse (cx - 5.5f, cy - 5.5f, 11.0f, 11.0f, 1.5f);
-        g.fillEllipse (cx - 2.5f, cy - 2.5f, 5.0f, 5.0f);
+        g.drawEllipse (cx - 9.5f, cy - 9.5f, 19.0f, 19.0f, 3.0f);
+        g.fillEllipse (cx - 3.5f, cy - 3.5f, 7.0f, 7.0f);
     }
 }
 } // namespace

@@ -81,6 +81,19 @@ void drawFace (juce::Graphics& g)
                                 juce::Colours::white.withAlpha (0.0f), spot.translated (r * 0.75f, 0.0f), true);
     g.setGradientFill (sheen);
     g.fillEllipse (centre - r, centre - r, 2 * r, 2 * r);
+
+    // The gloss: a crescent reflection along the lit edge of the face.
+    juce::Path crescent;
+    crescent.addCentredArc (centre, centre, r - 2.0f, r - 2.0f, 0.0f,
+                            -juce::MathConstants<float>::pi * 0.62f, -juce::MathConstants<float>::pi * 0.02f, true);
+    crescent.addCentredArc (centre + 2.2f, centre + 2.6f, r - 3.0f, r - 3.0f, 0.0f,
+                            -juce::MathConstants<float>::pi * 0.02f, -juce::MathConstants<float>::pi * 0.62f, false);
+    crescent.closeSubPath();
+    juce::ColourGradient gloss (juce::Colours::white.withAlpha (0.0f), centre - r, centre + r * 0.1f,
+                                juce::Colours::white.withAlpha (0.0f), centre + r * 0.1f, centre - r, false);
+    gloss.addColour (0.5, juce::Colours::white.withAlpha (0.30f));
+    g.setGradientFill (gloss);
+    g.fillPath (crescent);
 }
 
 void drawPointer (juce::Graphics& g, float angle)

@@ -35,7 +35,7 @@ juce::Image drawMakerLogo (const ArtFonts& fonts)
     g.fillPath (makerEmblem (3.0f, 5.0f, 40.0f));
 
     g.fillPath (textPath (fonts.boldForCapHeight (19.0f, 0.02f), "Orbek", 51.0f, 26.0f));
-    g.fillPath (textPath (fonts.regularForCapHeight (10.5f, 0.09f), "ENGINEERING", 52.0f, 43.0f));
+    g.fillPath (textPath (fonts.regularForCapHeight (12.0f, 0.04f), "engineering", 52.0f, 42.0f));
     return canvas.downsampled();
 }
 

@@ -113,24 +113,28 @@ void drawScrew (juce::Graphics& g, float cx, float cy)
 
 void drawKnobScale (juce::Graphics& g, const ArtFonts& fonts, float cx)
 {
-    const auto numerals = fonts.boldForCapHeight (10.0f);
+    // Eleven ticks, 0 to 10; only the ends and the middle are numbered, since
+    // the neighbouring scales leave no room for numbers at the sides.
+    const auto numerals = fonts.boldForCapHeight (12.0f);
+    g.setColour (printColour);
     for (int step = 0; step <= 10; ++step)
     {
         const float angle = knobPointerAngle (step * (knobFrames - 1) / 10);
         const juce::Point<float> dir (std::sin (angle), -std::cos (angle));
         const bool major = step % 5 == 0;
-        const float inner = knobCapRadius + (major ? 4.0f : 5.5f);
-        const float outer = knobCapRadius + (major ? 12.0f : 10.0f);
+        const float inner = knobCapRadius + 5.0f;
+        const float outer = knobCapRadius + (major ? 14.0f : 10.5f);
         juce::Path tick;
         tick.startNewSubPath (cx + dir.x * inner, controlY + dir.y * inner);
         tick.lineTo (cx + dir.x * outer, controlY + dir.y * outer);
-        g.setColour (printColour);
-        g.strokePath (tick, juce::PathStrokeType (major ? 2.6f : 1.8f, juce::PathStrokeType::curved,
+        g.strokePath (tick, juce::PathStrokeType (major ? 3.0f : 2.2f, juce::PathStrokeType::curved,
                                                   juce::PathStrokeType::rounded));
-
-        const float numeralRadius = knobCapRadius + 19.0f;
-        const juce::Point<float> at (cx + dir.x * numeralRadius, controlY + dir.y * numeralRadius);
-        drawCentredText (g, numerals, juce::String (step), at.x, at.y + 5.0f);
+        if (major)
+        {
+            const float numeralRadius = knobCapRadius + 24.0f;
+            const juce::Point<float> at (cx + dir.x * numeralRadius, controlY + dir.y * numeralRadius);
+            drawCentredText (g, numerals, juce::String (step), at.x, at.y + 6.0f);
+        }
     }
 }
 
@@ -145,7 +149,7 @@ void drawLabels (juce::Graphics& g, const ArtFonts& fonts)
         if (c.isSwitch)
         {
             drawCentredText (g, onMark, "ON", c.x, controlY - 37.0f);
-            drawCentredText (g, switchNames, c.name, c.x, controlY + 78.0f);
+            drawCentredText (g, switchNames, c.name, c.x, controlY + 88.0f);
         }
         else
         {
@@ -157,11 +161,11 @@ void drawLabels (juce::Graphics& g, const ArtFonts& fonts)
 
 void drawBranding (juce::Graphics& g, const ArtFonts& fonts)
 {
-    const float cx = 170.0f;
+    const float cx = 166.0f;
     g.setColour (juce::Colour (0xffcc7f20));
-    drawCentredText (g, fonts.boldForCapHeight (36.0f, 0.16f), "VANDREL", cx, 346.0f);
+    drawCentredText (g, fonts.boldForCapHeight (31.0f, 0.16f), "VANDREL", cx, 344.0f);
     g.setColour (printColour.withAlpha (0.75f));
-    drawCentredText (g, fonts.boldForCapHeight (10.0f, 0.3f), "ORBEK ENGINEERING", cx, 372.0f);
+    drawCentredText (g, fonts.boldForCapHeight (10.0f, 0.3f), "ORBEK ENGINEERING", cx, 368.0f);
 }
 } // namespace
 

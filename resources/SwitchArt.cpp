@@ -17,10 +17,10 @@ void drawBezel (juce::Graphics& g, bool on)
     juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.7f), centre + 1.5f, centre + 2.5f,
                                  juce::Colours::black.withAlpha (0.0f), centre + 1.5f + 27.0f, centre + 2.5f, true);
     g.setGradientFill (shadow);
-    g.fillEllipse (centre - 28.0f, centre - 28.0f, 58.0f, 58.0f);
+    g.fillEllipse (centre - 29.0f, centre - 29.0f, 60.0f, 60.0f);
 
     // Round chrome plate.
-    const float plate = 21.0f;
+    const float plate = 23.0f;
     juce::ColourGradient metal (juce::Colour (0xffd8d8d4), centre - plate * 0.7f, centre - plate * 0.8f,
                                 juce::Colour (0xff303032), centre + plate * 0.7f, centre + plate * 0.8f, false);
     metal.addColour (0.45, juce::Colour (0xff8a8a88));
@@ -29,15 +29,18 @@ void drawBezel (juce::Graphics& g, bool on)
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.drawEllipse (centre - plate, centre - plate, 2 * plate, 2 * plate, 1.0f);
 
-    // Recess of the plate, lit amber from inside when on.
-    const float well = 15.0f;
-    g.setColour (juce::Colour (0xff141414));
+    // Recess of the plate; when on, a ring of amber light shines out of it.
+    const float well = 16.5f;
+    juce::ColourGradient recess (juce::Colour (0xff050505), centre, centre - well,
+                                 juce::Colour (0xff2a2a2a), centre, centre + well, false);
+    g.setGradientFill (recess);
     g.fillEllipse (centre - well, centre - well, 2 * well, 2 * well);
     if (on)
     {
-        juce::ColourGradient glow (juce::Colour (0xffffb347), centre, centre,
+        juce::ColourGradient glow (juce::Colour (0xffffd27a), centre, centre,
                                    juce::Colour (0x00cc7f20), centre + well, centre, true);
-        glow.addColour (0.55, juce::Colour (0xc0cc7f20));
+        glow.addColour (0.62, juce::Colour (0xffffa030));
+        glow.addColour (0.85, juce::Colour (0xc0cc7f20));
         g.setGradientFill (glow);
         g.fillEllipse (centre - well, centre - well, 2 * well, 2 * well);
     }
@@ -68,8 +71,8 @@ void drawLever (juce::Graphics& g, bool up)
     // The bat: a tapered chrome shaft from the pivot to a rounded tip, seen
     // from the front at a steep angle, so it grows wider towards the viewer.
     const float dir = up ? -1.0f : 1.0f;
-    const float tipY = centre + dir * 25.0f;
-    const float rootHalf = 3.0f, tipHalf = 5.5f;
+    const float tipY = centre + dir * 24.5f;
+    const float rootHalf = 3.2f, tipHalf = 6.0f;
 
     juce::Path shadow;
     shadow.addEllipse (centre - tipHalf + 3.0f, tipY - tipHalf + 4.0f, 2 * tipHalf, 2 * tipHalf);
