@@ -120,7 +120,9 @@ juce::Image iconsZoomed (const juce::File& art)
     const auto strip = load (art, "toolbar.png");
     const auto amps = load (art, "ampicons.png");
     const auto settings = load (art, "settings_icon.png");
-    juce::Image small (juce::Image::ARGB, 330, 60, true);
+    const auto logo = load (art, "logo192.png");
+    const auto appIcon = load (art, "appiconsmall.png");
+    juce::Image small (juce::Image::ARGB, 330, 96, true);
     {
         juce::Graphics g (small);
         g.fillAll (juce::Colour (0xff080808));
@@ -130,6 +132,10 @@ juce::Image iconsZoomed (const juce::File& art)
         const juce::Colour grey (0xffb0b0b0);
         drawTinted (g, amps, { 2.0f, 24.0f, 68.0f * 2 / 3, 100.0f * 2 / 3 }, grey, false);
         drawTinted (g, settings, { 60.0f, 24.0f, 32.0f, 32.0f }, grey, false);
+        // The About window shows the logo at half size, the title bar the icon at 24.
+        drawTinted (g, logo, { 100.0f, 24.0f, 96.0f, 25.0f }, juce::Colours::white, false);
+        g.drawImageAt (appIcon, 210, 24);
+        g.drawImage (appIcon, { 250.0f, 24.0f, 24.0f, 24.0f }, juce::RectanglePlacement::stretchToFit, false);
     }
     juce::Image big (juce::Image::ARGB, small.getWidth() * 3, small.getHeight() * 3, true);
     juce::Graphics g (big);
@@ -169,6 +175,8 @@ int main (int argc, char** argv)
     const auto full = panel (art);
     save (out, "panel.png", full);
     save (out, "panel_two_thirds.png", scaled (full, 2.0f / 3.0f));
+    save (out, "panel_detail.png", scaled (full.getClippedImage ({ 140, 20, 440, 220 }), 2.0f));
+    save (out, "panel_corner.png", scaled (full.getClippedImage ({ 0, 240, 330, 260 }), 2.0f));
     save (out, "icons.png", icons (art));
     save (out, "knobs.png", knobFrames (art));
     save (out, "icons_zoomed.png", iconsZoomed (art));

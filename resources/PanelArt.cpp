@@ -75,7 +75,8 @@ void drawFaceplate (ArtCanvas& canvas)
     g.fillRect (0, 0, panelWidth, panelHeight);
 
     // The lower section is a recessed plate.
-    const juce::Rectangle<float> lower (22.0f, dividerY + 8.0f, panelWidth - 44.0f, panelVisibleHeight - dividerY - 30.0f);
+    // It holds the selectors, icons and buttons and leaves the corner screws outside.
+    const juce::Rectangle<float> lower (44.0f, dividerY + 10.0f, panelWidth - 88.0f, panelVisibleHeight - dividerY - 28.0f);
     g.setColour (juce::Colours::black.withAlpha (0.32f));
     g.fillRoundedRectangle (lower, 6.0f);
     g.setColour (juce::Colours::black.withAlpha (0.6f));
