@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    A text button with a drop-down arrow at its right end: the folder and asset
+    rows of the asset selector. Draws itself completely from the shared theme.
+    Message thread only.
+*/
+class AssetSelectorButton : public juce::TextButton
+{
+public:
+    AssetSelectorButton();
+
+    /** Where the text goes in a button of this size, for a font of this height. */
+    static juce::Rectangle<int> textArea (int width, int height, float fontHeight);
+    /** The three corners of the drop-down arrow: left, tip, right. */
+    static std::array<juce::Point<float>, 3> arrowCorners (int width, int height);
+    /** min(0.8 x height, 16). */
+    static float fontHeightFor (int height);
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool pressed) override;
+};
