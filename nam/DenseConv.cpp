@@ -89,7 +89,12 @@ int DenseConv::addTerms (ConvTerm* terms, const float* x, int xStride) const
 
 void DenseConv::run (const Kernels& k, const float* x, int xStride, const float* addend, int addStride, float* y, int frames) const
 {
+    run (k.conv, x, xStride, addend, addStride, y, frames);
+}
+
+void DenseConv::run (ConvKernel conv, const float* x, int xStride, const float* addend, int addStride, float* y, int frames) const
+{
     const int n = addTerms (terms.data(), x, xStride);
-    k.conv (ConvJob { terms.data(), n, hasBias ? biases.data() : nullptr, addend, addStride, y, coutPad, coutPad, frames });
+    conv (ConvJob { terms.data(), n, hasBias ? biases.data() : nullptr, addend, addStride, y, coutPad, coutPad, frames });
 }
 } // namespace nam

@@ -48,6 +48,8 @@ public:
 
     /** y = bias (+ addend) + conv(x). Audio thread. */
     void run (const Kernels& k, const float* x, int xStride, const float* addend, int addStride, float* y, int frames) const;
+    /** The same with a given product kernel (the heads pick their own). Audio thread. */
+    void run (ConvKernel conv, const float* x, int xStride, const float* addend, int addStride, float* y, int frames) const;
 
     const float* bias() const { return hasBias ? biases.data() : nullptr; }
     const float* weightData() const { return weights.data(); }

@@ -1,17 +1,13 @@
 #include "nam/Kernels.h"
 
+#include "nam/IsaCalibration.h"
+
 #include <atomic>
 
 namespace nam
 {
 namespace
 {
-std::atomic<Isa>& chosenIsa()
-{
-    static std::atomic<Isa> isa { bestIsa() };
-    return isa;
-}
-
 const Kernels& kernelsFor (Isa isa)
 {
     switch (isa)
@@ -21,6 +17,19 @@ const Kernels& kernelsFor (Isa isa)
         case Isa::baseline: break;
     }
     return detail::baselineKernels();
+}
+
+Isa capped (Isa isa)
+{
+    const Isa best = bestIsa();
+    return static_cast<int> (isa) > static_cast<int> (best) ? best : isa;
+}
+
+// Set while a test or benchmark forces one instruction set.
+std::atomic<const Kernels*>& forcedKernels()
+{
+    static std::atomic<const Kernels*> forced { nullptr };
+    return forced;
 }
 } // namespace
 
@@ -37,14 +46,35 @@ Isa bestIsa()
     return Isa::baseline;
 }
 
+Kernels composeKernels (const KernelChoice& choice)
+{
+    KernelChoice c = choice;
+    for (Isa& isa : c.isa)
+        isa = capped (isa);
+    const Kernels& layer = kernelsFor (c.of (KernelFamily::layer));
+    return Kernels { c,
+                     kernelsFor (c.of (KernelFamily::dense)).conv,
+                     kernelsFor (c.of (KernelFamily::head)).head,
+                     layer.activate,
+                     kernelsFor (c.of (KernelFamily::lstm)).lstm,
+                     layer.layer };
+}
+
 const Kernels& activeKernels()
 {
-    return kernelsFor (chosenIsa().load());
+    if (const Kernels* forced = forcedKernels().load (std::memory_order_acquire))
+        return *forced;
+    static const Kernels calibrated = composeKernels (calibrateKernels());
+    return calibrated;
 }
 
 void setActiveIsa (Isa isa)
 {
-    const Isa best = bestIsa();
-    chosenIsa().store (static_cast<int> (isa) > static_cast<int> (best) ? best : isa);
+    forcedKernels().store (&kernelsFor (capped (isa)), std::memory_order_release);
+}
+
+void useCalibratedKernels()
+{
+    forcedKernels().store (nullptr, std::memory_order_release);
 }
 } // namespace nam

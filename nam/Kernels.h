@@ -116,10 +116,35 @@ struct LayerJob
     int frames;
 };
 
+/** The groups of kernels that each pick their own instruction set: what is
+    fastest for one shape of work need not be for another on the same CPU. */
+enum class KernelFamily
+{
+    layer, // the fused WaveNet layer and the activations
+    head,  // the heads: narrow products, many taps
+    dense, // every other matrix product (1x1 and dilated convolutions)
+    lstm   // the LSTM cell
+};
+
+constexpr int kernelFamilyCount = 4;
+
+/** The instruction set each family runs, indexed by KernelFamily. */
+struct KernelChoice
+{
+    Isa isa[kernelFamilyCount];
+
+    Isa of (KernelFamily f) const { return isa[static_cast<int> (f)]; }
+    static KernelChoice all (Isa set) { return { { set, set, set, set } }; }
+};
+
+using ConvKernel = void (*) (const ConvJob&);
+
 struct Kernels
 {
-    Isa isa;
-    void (*conv) (const ConvJob&);
+    KernelChoice choice;
+    ConvKernel conv;
+    /** The same product as conv, for the heads. */
+    ConvKernel head;
     void (*activate) (const ActivationJob&);
     void (*lstm) (const LstmJob&);
     /** Runs the fused layer, or returns false (and does nothing) when its
@@ -129,11 +154,19 @@ struct Kernels
 
 /** The widest instruction set this CPU runs. */
 Isa bestIsa();
-/** The kernels models built from now on use; starts at bestIsa(). */
+/** Every family's kernels from the instruction sets `choice` names (each
+    capped at what the CPU runs). */
+Kernels composeKernels (const KernelChoice& choice);
+/** The kernels models built from now on use: what calibrateKernels() found
+    fastest (running it first if it has not run), unless setActiveIsa()
+    forced one instruction set. */
 const Kernels& activeKernels();
-/** Chooses the kernels for models built from now on, capped at what the CPU
-    runs (tests use it to cover the baseline path). Message thread only. */
+/** Forces one instruction set on every family for models built from now on,
+    capped at what the CPU runs (tests use it to cover each path). Not on the
+    audio thread. */
 void setActiveIsa (Isa isa);
+/** Ends setActiveIsa(): models built from now on use the calibrated kernels. */
+void useCalibratedKernels();
 
 namespace detail
 {

@@ -223,7 +223,7 @@ void WaveNet::processBlock (float** input, float** output, int numFrames)
             postInputs[i + 1].prepare (numFrames);
             dst = postInputs[i + 1].current();
         }
-        postConvs[i].run (kernels, postInputs[i].current(), postInputs[i].frameStride(), nullptr, 0, dst, numFrames);
+        postConvs[i].run (kernels.head, postInputs[i].current(), postInputs[i].frameStride(), nullptr, 0, dst, numFrames);
         postInputs[i].advance (numFrames);
         if (! isLast)
         {
@@ -263,7 +263,7 @@ void WaveNet::runArray (Array& a, const float* x, int xStride, const float* head
         if (l.films[convPreFilm])
             l.convInput.advance (numFrames);
     }
-    a.head.run (kernels, acc, a.headInputPad, nullptr, 0, a.headOutput.data(), numFrames);
+    a.head.run (kernels.head, acc, a.headInputPad, nullptr, 0, a.headOutput.data(), numFrames);
     a.accumulator.advance (numFrames);
 }
 

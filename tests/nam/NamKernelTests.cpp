@@ -1,12 +1,15 @@
 // The vector kernels against plain double-precision arithmetic, for every
 // instruction set this CPU runs (the baseline always), so the wide and the
-// portable paths stay equally correct.
+// portable paths stay equally correct; and the calibration that picks among
+// them.
 
+#include "nam/IsaCalibration.h"
 #include "nam/Kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -110,42 +113,43 @@ TEST_P (Kernel, ConvMatchesPlainSums)
 {
     std::mt19937 rng (42);
     std::uniform_real_distribution<float> d (-1.0f, 1.0f);
-    for (int cin : { 1, 2, 3, 5, 8, 16, 17 })
-        for (int coutPad : { 8, 16, 24, 32, 40 })
-            for (int frames : { 1, 2, 5, 37, 64 })
-            {
-                const int numTerms = 1 + (cin + coutPad + frames) % 4;
-                const int stride = (cin + 7) / 8 * 8;
-                std::vector<std::vector<float>> w (static_cast<std::size_t> (numTerms)), x (static_cast<std::size_t> (numTerms));
-                std::vector<nam::ConvTerm> terms;
-                for (int i = 0; i < numTerms; ++i)
+    for (nam::ConvKernel product : { k().conv, k().head })
+        for (int cin : { 1, 2, 3, 5, 8, 16, 17 })
+            for (int coutPad : { 8, 16, 24, 32, 40 })
+                for (int frames : { 1, 2, 5, 37, 64 })
                 {
-                    w[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (cin * coutPad));
-                    x[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (frames * stride));
-                    for (auto& v : w[static_cast<std::size_t> (i)])
-                        v = d (rng);
-                    for (auto& v : x[static_cast<std::size_t> (i)])
-                        v = d (rng);
-                    terms.push_back ({ w[static_cast<std::size_t> (i)].data(), x[static_cast<std::size_t> (i)].data(), cin, stride });
-                }
-                std::vector<float> bias (static_cast<std::size_t> (coutPad)), addend (static_cast<std::size_t> (frames * coutPad)), y (addend.size());
-                for (auto& v : bias)
-                    v = d (rng);
-                for (auto& v : addend)
-                    v = d (rng);
-                k().conv ({ terms.data(), numTerms, bias.data(), addend.data(), coutPad, y.data(), coutPad, coutPad, frames });
-                for (int t = 0; t < frames; ++t)
-                    for (int r = 0; r < coutPad; ++r)
+                    const int numTerms = 1 + (cin + coutPad + frames) % 4;
+                    const int stride = (cin + 7) / 8 * 8;
+                    std::vector<std::vector<float>> w (static_cast<std::size_t> (numTerms)), x (static_cast<std::size_t> (numTerms));
+                    std::vector<nam::ConvTerm> terms;
+                    for (int i = 0; i < numTerms; ++i)
                     {
-                        double sum = bias[static_cast<std::size_t> (r)] + addend[static_cast<std::size_t> (t * coutPad + r)];
-                        for (int i = 0; i < numTerms; ++i)
-                            for (int j = 0; j < cin; ++j)
-                                sum += static_cast<double> (w[static_cast<std::size_t> (i)][static_cast<std::size_t> (j * coutPad + r)])
-                                       * x[static_cast<std::size_t> (i)][static_cast<std::size_t> (t * stride + j)];
-                        ASSERT_NEAR (y[static_cast<std::size_t> (t * coutPad + r)], sum, 2e-5)
-                            << "cin " << cin << " coutPad " << coutPad << " frames " << frames << " t " << t << " row " << r;
+                        w[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (cin * coutPad));
+                        x[static_cast<std::size_t> (i)].resize (static_cast<std::size_t> (frames * stride));
+                        for (auto& v : w[static_cast<std::size_t> (i)])
+                            v = d (rng);
+                        for (auto& v : x[static_cast<std::size_t> (i)])
+                            v = d (rng);
+                        terms.push_back ({ w[static_cast<std::size_t> (i)].data(), x[static_cast<std::size_t> (i)].data(), cin, stride });
                     }
-            }
+                    std::vector<float> bias (static_cast<std::size_t> (coutPad)), addend (static_cast<std::size_t> (frames * coutPad)), y (addend.size());
+                    for (auto& v : bias)
+                        v = d (rng);
+                    for (auto& v : addend)
+                        v = d (rng);
+                    product ({ terms.data(), numTerms, bias.data(), addend.data(), coutPad, y.data(), coutPad, coutPad, frames });
+                    for (int t = 0; t < frames; ++t)
+                        for (int r = 0; r < coutPad; ++r)
+                        {
+                            double sum = bias[static_cast<std::size_t> (r)] + addend[static_cast<std::size_t> (t * coutPad + r)];
+                            for (int i = 0; i < numTerms; ++i)
+                                for (int j = 0; j < cin; ++j)
+                                    sum += static_cast<double> (w[static_cast<std::size_t> (i)][static_cast<std::size_t> (j * coutPad + r)])
+                                           * x[static_cast<std::size_t> (i)][static_cast<std::size_t> (t * stride + j)];
+                            ASSERT_NEAR (y[static_cast<std::size_t> (t * coutPad + r)], sum, 2e-5)
+                                << "cin " << cin << " coutPad " << coutPad << " frames " << frames << " t " << t << " row " << r;
+                        }
+                }
 }
 
 TEST_P (Kernel, FusedLayerMatchesItsParts)
@@ -199,12 +203,139 @@ INSTANTIATE_TEST_SUITE_P (Isas, Kernel,
                                              IsaCase { nam::Isa::avx512, "avx512" }),
                           [] (const ::testing::TestParamInfo<IsaCase>& info) { return std::string (info.param.name); });
 
-TEST (KernelChoice, NeverAboveWhatTheCpuRuns)
+// ---- calibration ------------------------------------------------------------
+
+constexpr nam::Isa allIsas[] = { nam::Isa::baseline, nam::Isa::avx2, nam::Isa::avx512 };
+
+/** A timer that reports, for each family, a list of timings per instruction
+    set (used in turn, the last repeated), and records the order of calls. */
+struct ScriptedTimer
+{
+    std::map<std::pair<int, int>, std::vector<double>> script;
+    std::map<std::pair<int, int>, std::size_t> used;
+    std::vector<std::pair<nam::KernelFamily, nam::Isa>> calls;
+
+    void set (nam::KernelFamily f, nam::Isa isa, std::vector<double> times) { script[{ static_cast<int> (f), static_cast<int> (isa) }] = std::move (times); }
+
+    nam::WorkloadTimer timer()
+    {
+        return [this] (nam::KernelFamily f, nam::Isa isa) {
+            calls.emplace_back (f, isa);
+            const auto key = std::make_pair (static_cast<int> (f), static_cast<int> (isa));
+            const auto& times = script.at (key);
+            const std::size_t n = used[key]++;
+            return times[std::min (n, times.size() - 1)];
+        };
+    }
+};
+
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<double> baseline, avx2, avx512; // timings in call order, per round
+    nam::Isa expected;
+};
+
+TEST (KernelCalibration, PicksThePathWithTheLeastMinimumTime)
+{
+    const ChoiceCase cases[] = {
+        { "widest fastest", { 9 }, { 5 }, { 3 }, nam::Isa::avx512 },
+        { "wide path slower than the narrower", { 9 }, { 3 }, { 5 }, nam::Isa::avx2 },
+        { "baseline fastest", { 1 }, { 3 }, { 5 }, nam::Isa::baseline },
+        { "one lucky run counts, the busy ones do not", { 9 }, { 6, 2.5, 6 }, { 3, 3, 3 }, nam::Isa::avx2 },
+        { "a busy spell on the fastest does not hide it", { 9 }, { 4, 4, 4 }, { 20, 20, 3 }, nam::Isa::avx512 },
+        { "a tie keeps the narrower", { 9 }, { 3 }, { 3 }, nam::Isa::avx2 },
+    };
+    for (const auto& c : cases)
+    {
+        ScriptedTimer script;
+        for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        {
+            const auto family = static_cast<nam::KernelFamily> (f);
+            // Every family but one sees the case; the other sees the reverse
+            // order, so each family is seen to choose on its own timings.
+            const bool reversed = family == nam::KernelFamily::dense;
+            script.set (family, nam::Isa::baseline, reversed ? std::vector<double> { 9 } : c.baseline);
+            script.set (family, nam::Isa::avx2, reversed ? std::vector<double> { 2 } : c.avx2);
+            script.set (family, nam::Isa::avx512, reversed ? std::vector<double> { 8 } : c.avx512);
+        }
+        const auto choice = nam::chooseFastest ({ allIsas[0], allIsas[1], allIsas[2] }, script.timer(), 3);
+        for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        {
+            const auto family = static_cast<nam::KernelFamily> (f);
+            const nam::Isa expected = family == nam::KernelFamily::dense ? nam::Isa::avx2 : c.expected;
+            EXPECT_EQ (choice.of (family), expected) << c.name << ", family " << f;
+        }
+    }
+}
+
+TEST (KernelCalibration, TimesOnlyTheCandidatesInTurn)
+{
+    ScriptedTimer script;
+    for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        for (nam::Isa isa : allIsas)
+            script.set (static_cast<nam::KernelFamily> (f), isa, { 1.0 + static_cast<int> (isa) });
+    const auto choice = nam::chooseFastest ({ nam::Isa::avx2, nam::Isa::avx512 }, script.timer(), 4);
+    EXPECT_EQ (choice.of (nam::KernelFamily::layer), nam::Isa::avx2);
+    ASSERT_EQ (script.calls.size(), static_cast<std::size_t> (nam::kernelFamilyCount * 4 * 2));
+    for (std::size_t i = 0; i < script.calls.size(); ++i)
+    {
+        EXPECT_NE (script.calls[i].second, nam::Isa::baseline);
+        // Rounds alternate between the paths rather than timing one path
+        // several times in a row.
+        EXPECT_EQ (script.calls[i].second, i % 2 == 0 ? nam::Isa::avx2 : nam::Isa::avx512) << "call " << i;
+    }
+}
+
+TEST (KernelCalibration, ComposesEachFamilyFromItsOwnInstructionSet)
+{
+    const nam::Isa best = nam::bestIsa();
+    const nam::KernelChoice choice { { best, nam::Isa::baseline, best, nam::Isa::baseline } };
+    const nam::Kernels k = nam::composeKernels (choice);
+    const nam::Kernels& wide = kernelsFor (best);
+    const nam::Kernels& narrow = nam::detail::baselineKernels();
+    EXPECT_EQ (k.layer, wide.layer);
+    EXPECT_EQ (k.activate, wide.activate);
+    EXPECT_EQ (k.head, narrow.head);
+    EXPECT_EQ (k.conv, wide.conv);
+    EXPECT_EQ (k.lstm, narrow.lstm);
+    EXPECT_EQ (k.choice.of (nam::KernelFamily::head), nam::Isa::baseline);
+
+    // Anything wider than the CPU runs is capped.
+    const nam::Kernels capped = nam::composeKernels (nam::KernelChoice::all (nam::Isa::avx512));
+    for (nam::Isa isa : capped.choice.isa)
+        EXPECT_EQ (isa, best);
+    EXPECT_EQ (capped.conv, wide.conv);
+}
+
+TEST (KernelCalibration, RealTimingsPickAPathTheCpuRuns)
+{
+    for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        for (nam::Isa isa : nam::availableIsas())
+        {
+            const double t = nam::timeWorkload (static_cast<nam::KernelFamily> (f), isa);
+            EXPECT_GT (t, 0.0);
+            EXPECT_LT (t, 0.05) << "the workload is meant to take microseconds";
+        }
+    const nam::KernelChoice choice = nam::calibrateKernels();
+    for (nam::Isa isa : choice.isa)
+        EXPECT_LE (static_cast<int> (isa), static_cast<int> (nam::bestIsa()));
+    const nam::KernelChoice again = nam::calibrateKernels();
+    for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        EXPECT_EQ (again.isa[f], choice.isa[f]) << "the choice stays fixed once made";
+}
+
+TEST (KernelCalibration, ForcingCoversEveryPathAndEnds)
 {
     nam::setActiveIsa (nam::Isa::avx512);
-    EXPECT_EQ (nam::activeKernels().isa, nam::bestIsa());
+    EXPECT_EQ (nam::activeKernels().conv, kernelsFor (nam::bestIsa()).conv);
+    for (nam::Isa isa : nam::activeKernels().choice.isa)
+        EXPECT_EQ (isa, nam::bestIsa());
     nam::setActiveIsa (nam::Isa::baseline);
-    EXPECT_EQ (nam::activeKernels().isa, nam::Isa::baseline);
-    nam::setActiveIsa (nam::bestIsa());
+    EXPECT_EQ (nam::activeKernels().layer, nam::detail::baselineKernels().layer);
+    nam::useCalibratedKernels();
+    const nam::KernelChoice calibrated = nam::calibrateKernels();
+    for (int f = 0; f < nam::kernelFamilyCount; ++f)
+        EXPECT_EQ (nam::activeKernels().choice.isa[f], calibrated.isa[f]);
 }
 } // namespace
