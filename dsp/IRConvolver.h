@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FirKernel.h"
+#include "dsp/FirKernelCalibration.h"
 
 #include <cstddef>
 #include <memory>
@@ -60,8 +61,9 @@ public:
     const std::vector<float>& getRawSamples() const noexcept { return rawSamples; }
     std::size_t getTapCount() const noexcept { return tapCount; }
 
-    /** Picks the inner loop's instruction set (the widest available is the
-        default); returns false, changing nothing, when the CPU lacks it. */
+    /** Picks the inner loop's instruction set (the default is the one
+        FirKernelCalibration found fastest); returns false, changing nothing,
+        when the CPU lacks it. */
     bool useInstructionSet (FirKernel::InstructionSet set) noexcept;
 
 private:
@@ -96,5 +98,5 @@ private:
     std::vector<std::vector<float>> outputs;
     std::vector<float*> outputPointers;
 
-    FirKernel::InstructionSet instructionSet = FirKernel::best();
+    FirKernel::InstructionSet instructionSet = FirKernelCalibration::calibrate();
 };

@@ -1,5 +1,7 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 
+#include "dsp/FirKernelCalibration.h"
+#include "nam/IsaCalibration.h"
 #include "nam/get_dsp.h"
 #include "processor/ImpulseResponseReader.h"
 #include "processor/SharedConstants.h"
@@ -57,6 +59,10 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // Models and impulse responses load inside processBlock: time the kernels here, once per process.
+    nam::calibrateKernels();
+    FirKernelCalibration::calibrate();
+
     parameters = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", makeParameterLayout());
     setValueTreeState (parameters.get());
 

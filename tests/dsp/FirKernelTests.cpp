@@ -1,0 +1,143 @@
+// The FIR sum on every instruction set this CPU runs against plain
+// double-precision sums, and the calibration that picks among them.
+
+#include "tests/support/TestSignals.h"
+#include "dsp/FirKernel.h"
+#include "dsp/FirKernelCalibration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Isa = FirKernel::InstructionSet;
+
+std::string isaName (Isa isa)
+{
+    switch (isa)
+    {
+        case Isa::Baseline: return "Baseline";
+        case Isa::Avx2: return "Avx2";
+        case Isa::Avx512: return "Avx512";
+    }
+    return "?";
+}
+
+struct AlignedDelete
+{
+    void operator() (float* p) const noexcept { ::operator delete (p, std::align_val_t { 64 }); }
+};
+
+/** `count` floats on a 64-byte boundary, copied from `values` and zero beyond. */
+std::unique_ptr<float[], AlignedDelete> aligned (const std::vector<float>& values, std::size_t count)
+{
+    auto* p = static_cast<float*> (::operator new (count * sizeof (float), std::align_val_t { 64 }));
+    std::fill (p, p + count, 0.0f);
+    std::copy (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (std::min (count, values.size())), p);
+    return std::unique_ptr<float[], AlignedDelete> (p);
+}
+
+class FirKernelSum : public ::testing::TestWithParam<Isa>
+{
+protected:
+    void SetUp() override
+    {
+        if (! FirKernel::isAvailable (GetParam()))
+            GTEST_SKIP() << isaName (GetParam()) << " is not available on this CPU";
+    }
+};
+
+TEST_P (FirKernelSum, MatchesPlainSums)
+{
+    struct Shape
+    {
+        std::size_t span, frames;
+    };
+    const Shape shapes[] = { { 16, 64 }, { 32, 128 }, { 48, 64 }, { 1024, 192 }, { 8208, 64 }, { 8208, 512 } };
+    for (const auto& s : shapes)
+    {
+        const auto taps = vandrel::test::noise (s.span, 3);
+        const std::size_t historyLength = s.frames + s.span + FirKernel::tileFrames;
+        const auto history = vandrel::test::noise (historyLength, 4);
+        const auto alignedTaps = aligned (taps, s.span);
+        const auto alignedHistory = aligned (history, historyLength);
+        std::vector<float> out (s.frames, NAN);
+        FirKernel::run (GetParam(), alignedTaps.get(), s.span, alignedHistory.get(), out.data(), s.frames);
+        for (std::size_t j = 0; j < s.frames; ++j)
+        {
+            double expected = 0.0;
+            for (std::size_t k = 0; k < s.span; ++k)
+                expected += static_cast<double> (taps[k]) * history[j + k];
+            ASSERT_NEAR (out[j], expected, 2.0e-6 * std::sqrt (static_cast<double> (s.span)) * 4.0)
+                << "span " << s.span << " frames " << s.frames << " frame " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sets, FirKernelSum, ::testing::Values (Isa::Baseline, Isa::Avx2, Isa::Avx512),
+                          [] (const ::testing::TestParamInfo<Isa>& info) { return isaName (info.param); });
+
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<double> baseline, avx2, avx512; // one timing per round, the last repeated
+    Isa expected;
+};
+
+TEST (FirKernelCalibration, PicksThePathWithTheLeastMinimumTime)
+{
+    const ChoiceCase cases[] = {
+        { "widest fastest", { 9 }, { 5 }, { 3 }, Isa::Avx512 },
+        { "wide path slower than the narrower", { 9 }, { 3 }, { 5 }, Isa::Avx2 },
+        { "baseline fastest", { 1 }, { 3 }, { 5 }, Isa::Baseline },
+        { "one lucky run counts, the busy ones do not", { 9 }, { 6, 2.5, 6 }, { 3, 3, 3 }, Isa::Avx2 },
+        { "a busy spell on the fastest does not hide it", { 9 }, { 4, 4, 4 }, { 20, 20, 3 }, Isa::Avx512 },
+        { "a tie keeps the narrower", { 9 }, { 3 }, { 3 }, Isa::Avx2 },
+    };
+    for (const auto& c : cases)
+    {
+        std::size_t calls[3] = {};
+        std::vector<Isa> order;
+        const auto timer = [&] (Isa isa) {
+            order.push_back (isa);
+            const auto& times = isa == Isa::Baseline ? c.baseline : isa == Isa::Avx2 ? c.avx2 : c.avx512;
+            const std::size_t n = calls[static_cast<int> (isa)]++;
+            return times[std::min (n, times.size() - 1)];
+        };
+        EXPECT_EQ (FirKernelCalibration::chooseFastest ({ Isa::Baseline, Isa::Avx2, Isa::Avx512 }, timer, 3), c.expected) << c.name;
+        // Each round visits every path in turn.
+        ASSERT_EQ (order.size(), 9u);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ (static_cast<int> (order[i]), static_cast<int> (i % 3)) << c.name;
+    }
+}
+
+TEST (FirKernelCalibration, TimesOnlyTheCandidates)
+{
+    std::vector<Isa> timed;
+    const auto pick = FirKernelCalibration::chooseFastest ({ Isa::Avx2 }, [&timed] (Isa isa) { timed.push_back (isa); return 1.0; }, 5);
+    EXPECT_EQ (pick, Isa::Avx2);
+    EXPECT_EQ (timed, std::vector<Isa> (5, Isa::Avx2));
+    EXPECT_EQ (FirKernelCalibration::chooseFastest ({}, [] (Isa) { return 1.0; }, 5), Isa::Baseline);
+}
+
+TEST (FirKernelCalibration, RealTimingsPickAnAvailableSetOnce)
+{
+    for (auto set : FirKernelCalibration::availableSets())
+    {
+        EXPECT_TRUE (FirKernel::isAvailable (set));
+        const double t = FirKernelCalibration::timeWorkload (set);
+        EXPECT_GT (t, 0.0);
+        EXPECT_LT (t, 0.05) << "the workload is meant to take microseconds";
+    }
+    const Isa chosen = FirKernelCalibration::calibrate();
+    EXPECT_TRUE (FirKernel::isAvailable (chosen));
+    EXPECT_EQ (FirKernelCalibration::calibrate(), chosen) << "the choice stays fixed once made";
+}
+} // namespace
