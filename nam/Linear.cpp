@@ -2,6 +2,7 @@
 
 #include "nam/JsonField.h"
 #include "nam/ModelError.h"
+#include "nam/ModelLoader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -147,7 +148,7 @@ void Linear::process (float** input, float** output, int numFrames)
 
 std::unique_ptr<DSP> buildLinear (const JsonField& config, const std::vector<float>& weights, const std::string& weightsPath)
 {
-    const int n = config.at ("receptive_field").positiveInt (1 << 24);
+    const int n = config.at ("receptive_field").positiveInt (static_cast<int> (maxPrewarmSamples));
     const bool hasBias = config.at ("bias").boolean();
     const int in = config.intOr ("in_channels", 1, maxDimension);
     const int out = config.intOr ("out_channels", 1, maxDimension);

@@ -20,6 +20,57 @@ constexpr int maxNesting = 4;
 constexpr int newestMinor = 7;
 constexpr double maxSampleRate = 1.0e6;
 
+/** About what one sample costs a model object and every model nested in it
+    (condition models, slimmable submodels), in multiply-adds: its weights,
+    and for each layer the fixed work of running one (measured at about a
+    hundred multiply-adds' worth). */
+unsigned long long costPerSample (const nlohmann::json& root, int depth)
+{
+    if (! root.is_object() || depth > maxNesting)
+        return 0;
+    unsigned long long cost = prewarmOverheadPerSample;
+    if (const auto w = root.find ("weights"); w != root.end() && w->is_array())
+        cost += w->size();
+    const auto config = root.find ("config");
+    if (config == root.end() || ! config->is_object())
+        return cost;
+
+    unsigned long long layers = 0;
+    if (const auto arrays = config->find ("layers"); arrays != config->end() && arrays->is_array())
+        for (const auto& a : *arrays)
+            if (a.is_object() && a.contains ("dilations") && a.at ("dilations").is_array())
+                layers += a.at ("dilations").size() + 1;
+    if (const auto d = config->find ("dilations"); d != config->end() && d->is_array())
+        layers += d->size();
+    if (const auto n = config->find ("num_layers"); n != config->end() && n->is_number_unsigned())
+        layers += n->get<unsigned long long>() > (1ull << 20) ? (1ull << 20) : n->get<unsigned long long>();
+    cost += layers * prewarmOverheadPerLayer;
+
+    if (const auto c = config->find ("condition_dsp"); c != config->end())
+        cost += costPerSample (*c, depth + 1);
+    if (const auto list = config->find ("submodels"); list != config->end() && list->is_array())
+        for (const auto& entry : *list)
+            if (entry.is_object() && entry.contains ("model"))
+                cost += costPerSample (entry.at ("model"), depth + 1);
+    return cost;
+}
+
+/** Reset prewarms the model, on the audio thread when it is loaded while
+    playing; both its length and its work are bounded so that no file, however
+    small, stalls the audio for long. */
+void checkResetWork (const JsonField& root, const DSP& dsp, int depth)
+{
+    const long long prewarm = dsp.GetPrewarmSamples();
+    if (prewarm > maxPrewarmSamples)
+        root.fail ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
+                   + std::to_string (maxPrewarmSamples) + " (2.7 s at 48 kHz), far more than any amplifier needs");
+    const unsigned long long work = static_cast<unsigned long long> (prewarm) * costPerSample (root.json(), depth);
+    if (work > maxPrewarmWork)
+        root.fail ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
+                   + std::to_string (prewarm) + " samples times the work of a sample), more than the "
+                   + std::to_string (maxPrewarmWork / 1000000) + " million a model may take");
+}
+
 void checkVersion (const JsonField& field)
 {
     const std::string v = field.string();
@@ -174,6 +225,7 @@ std::unique_ptr<DSP> buildModel (const JsonField& root, int depth)
     if (file.sampleRate > 0.0)
         dsp->SetExpectedSampleRate (file.sampleRate);
     readMetadata (root, *dsp);
+    checkResetWork (root, *dsp, depth);
     return dsp;
 }
 } // namespace nam

@@ -22,6 +22,18 @@ struct ModelFile
     std::string path;         // where the object sits, "" at the top
 };
 
+/** The longest prewarm (receptive field) a model may have: 2.7 s at 48 kHz,
+    some twenty times the longest real amplifier models. Longer ones are
+    refused with a ModelError. */
+constexpr long long maxPrewarmSamples = 1 << 17;
+/** The most work Reset's prewarm may do: prewarm samples times the work of
+    one sample (the model's weights, plus prewarmOverheadPerLayer for each of
+    its layers and prewarmOverheadPerSample). Some 60 ms on one core at most;
+    the real models seen take a tenth to a half of it. */
+constexpr unsigned long long maxPrewarmWork = 1ull << 29;
+constexpr unsigned long long prewarmOverheadPerLayer = 128;
+constexpr unsigned long long prewarmOverheadPerSample = 64;
+
 /** Reads the keys every model has and checks the version. */
 ModelFile readModelFile (const JsonField& root);
 
