@@ -1,0 +1,264 @@
+#include "processor/UserGuide.h"
+#include "tests/processor/FreshUserFolders.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/UiTestProcessor.h"
+#include "ui/BaseToolBar.h"
+#include "ui/MainLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using OrbekUI::BaseToolBar;
+using vandrel::test::UiTestProcessor;
+using namespace std::chrono_literals;
+
+namespace
+{
+juce::StringArray buttonTextsOf (const juce::AlertWindow& alert)
+{
+    juce::StringArray texts;
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            texts.add (button->getButtonText());
+    return texts;
+}
+
+/** The framework keeps the text only in the window's description, after the title. */
+juce::String messageOf (const juce::AlertWindow& alert)
+{
+    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
+}
+
+/** Clicks the box's button with this text and waits for the answer to arrive. */
+::testing::AssertionResult answer (OrbekUI::OwnedMessageBox& box, const juce::String& text)
+{
+    auto* alert = box.getAlertWindow();
+    if (alert == nullptr)
+        return ::testing::AssertionFailure() << "no box is open";
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+        {
+            button->triggerClick();
+            if (vandrel::test::pumpMessagesUntil ([&box] { return ! box.isOpen(); }))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "the box stayed open";
+        }
+    return ::testing::AssertionFailure() << "no button " << text << " in " << buttonTextsOf (*alert).joinIntoString (", ");
+}
+
+/** The gain a fresh instance reads from a stored user preset. */
+float storedGain (const juce::String& presetName)
+{
+    UiTestProcessor other;
+    auto& library = other.getPresetsLibrary();
+    for (const auto& entry : library.getUserPresetList())
+        if (entry.name == presetName)
+        {
+            library.selectPreset (entry.id, true);
+            return other.getGain();
+        }
+    ADD_FAILURE() << "no stored preset " << presetName;
+    return -1000.0f;
+}
+} // namespace
+
+/** A tool bar on a real window, so its boxes and menus open on the screen. */
+class ToolBarWindowTest : public vandrel::test::FreshUserFolders
+{
+protected:
+    void SetUp() override
+    {
+        FreshUserFolders::SetUp();
+        processor = std::make_unique<UiTestProcessor>();
+        window = std::make_unique<juce::Component>();
+        window->setLookAndFeel (&lookAndFeel);
+        window->setBounds (200, 200, 600, 100);
+        toolBar = std::make_unique<BaseToolBar> (*processor);
+        toolBar->setBounds (0, 0, 600, 24);
+        window->addAndMakeVisible (*toolBar);
+        window->addToDesktop (0);
+        window->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        toolBar.reset();
+        window.reset();
+        processor.reset();
+        vandrel::test::pumpMessagesFor (20ms);
+        FreshUserFolders::TearDown();
+    }
+
+    PresetsLibrary& library() { return processor->getPresetsLibrary(); }
+
+    int addUserPreset (const juce::String& name)
+    {
+        return library().addUserPreset (name, processor->getValueTreeState().copyState(), {});
+    }
+
+    OrbekUI::MainLookAndFeel lookAndFeel;
+    std::unique_ptr<UiTestProcessor> processor;
+    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<BaseToolBar> toolBar;
+};
+
+TEST_F (ToolBarWindowTest, DeleteAsksFirstThenKeepsSaveAndDeleteOffUntilTheNextChange)
+{
+    processor->setGain (2.0f);
+    const int first = addUserPreset ("First");
+    processor->setGain (4.0f);
+    const int second = addUserPreset ("Second");
+    library().selectPreset (second, true);
+
+    toolBar->getDeleteButton().onClick();
+    auto* alert = toolBar->getMessageBox().getAlertWindow();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Warning");
+    EXPECT_EQ (messageOf (*alert), "Permanently delete preset\nSecond ?");
+    EXPECT_EQ (buttonTextsOf (*alert), juce::StringArray ({ "Delete", "Cancel" }));
+    EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), "Delete"));
+    EXPECT_FALSE (PresetsLibrary::getPresetFile ("Second").exists());
+    EXPECT_EQ (library().getCurrentId(), first);
+    EXPECT_EQ (toolBar->getPresetButton().getButtonText(), "");
+    EXPECT_FALSE (toolBar->getSaveButton().isEnabled());
+    EXPECT_FALSE (toolBar->getDeleteButton().isEnabled());
+
+    // The library moved to "First" with the deleted preset's sound still
+    // playing: a save now must not write that sound over "First".
+    toolBar->savePreset();
+    toolBar->deletePreset();
+    EXPECT_FALSE (toolBar->getMessageBox().isOpen());
+    EXPECT_FLOAT_EQ (storedGain ("First"), 2.0f);
+
+    library().selectPreset (first, true);
+    EXPECT_EQ (toolBar->getPresetButton().getButtonText(), "First");
+    EXPECT_TRUE (toolBar->getSaveButton().isEnabled());
+}
+
+TEST_F (ToolBarWindowTest, CancelledDeleteChangesNothing)
+{
+    const int id = addUserPreset ("Keep");
+    library().selectPreset (id, true);
+    toolBar->deletePreset();
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), "Cancel"));
+    EXPECT_TRUE (PresetsLibrary::getPresetFile ("Keep").existsAsFile());
+    EXPECT_EQ (toolBar->getPresetButton().getButtonText(), "Keep");
+    EXPECT_TRUE (toolBar->getDeleteButton().isEnabled());
+}
+
+TEST_F (ToolBarWindowTest, ABoxStillOpenWhenTheToolBarGoesDoesNothing)
+{
+    const int id = addUserPreset ("Keep");
+    library().selectPreset (id, true);
+    toolBar->deletePreset();
+    juce::Component::SafePointer<juce::AlertWindow> alert (toolBar->getMessageBox().getAlertWindow());
+    ASSERT_NE (alert, nullptr);
+
+    toolBar.reset();
+    EXPECT_EQ (alert, nullptr);
+    vandrel::test::pumpMessagesFor (50ms);
+    EXPECT_TRUE (PresetsLibrary::getPresetFile ("Keep").existsAsFile());
+    EXPECT_EQ (library().getCurrentId(), id);
+}
+
+TEST_F (ToolBarWindowTest, ARefusedNameWarnsAndKeepsTheNameOpenWithoutLoadingAnything)
+{
+    library().selectPreset (2, true);
+    processor->setGain (3.0f);
+    toolBar->startNaming();
+    toolBar->getPresetNameEditor().setText ("///", juce::dontSendNotification);
+    toolBar->commitNaming();
+
+    auto* alert = toolBar->getMessageBox().getAlertWindow();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Warning");
+    EXPECT_TRUE (toolBar->isNaming());
+    // The box takes the focus away; the name stays open all the same.
+    toolBar->getPresetNameEditor().onFocusLost();
+    EXPECT_TRUE (toolBar->isNaming());
+    EXPECT_EQ (library().getCurrentId(), 2);
+    EXPECT_FLOAT_EQ (processor->getGain(), 3.0f);
+    EXPECT_TRUE (library().getUserPresetList().empty());
+
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+    EXPECT_TRUE (toolBar->isNaming());
+    toolBar->getPresetNameEditor().setText ("Fixed", juce::dontSendNotification);
+    toolBar->commitNaming();
+    EXPECT_FALSE (toolBar->isNaming());
+    EXPECT_EQ (library().getCurrentPreset().name, "Fixed");
+}
+
+TEST_F (ToolBarWindowTest, SaveAsOverAnExistingPresetAsksAndReplacesItWithoutLoadingIt)
+{
+    processor->setGain (1.0f);
+    const int mine = addUserPreset ("Mine");
+    library().selectPreset (2, true);
+    processor->setGain (8.0f);
+
+    struct Attempt
+    {
+        const char* typed;
+        const char* answerWith;
+    };
+    // The second name becomes the same file name.
+    for (const auto& attempt : { Attempt { "Mine", "Cancel" }, Attempt { "Mine?", "Cancel" } })
+    {
+        SCOPED_TRACE (attempt.typed);
+        toolBar->startNaming();
+        toolBar->getPresetNameEditor().setText (attempt.typed, juce::dontSendNotification);
+        toolBar->commitNaming();
+        auto* alert = toolBar->getMessageBox().getAlertWindow();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (buttonTextsOf (*alert), juce::StringArray ({ "Replace", "Cancel" }));
+        toolBar->getPresetNameEditor().onFocusLost();
+        ASSERT_TRUE (answer (toolBar->getMessageBox(), attempt.answerWith));
+        EXPECT_TRUE (toolBar->isNaming());
+        EXPECT_EQ (library().getCurrentId(), 2);
+        EXPECT_EQ (library().getUserPresetList().size(), 1u);
+        EXPECT_FLOAT_EQ (storedGain ("Mine"), 1.0f);
+        toolBar->cancelNaming();
+    }
+
+    toolBar->startNaming();
+    toolBar->getPresetNameEditor().setText ("Mine", juce::dontSendNotification);
+    toolBar->commitNaming();
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), "Replace"));
+    EXPECT_FALSE (toolBar->isNaming());
+    EXPECT_EQ (library().getCurrentId(), mine);
+    EXPECT_EQ (library().getUserPresetList().size(), 1u);
+    EXPECT_FALSE (library().isModified());
+    EXPECT_FLOAT_EQ (processor->getGain(), 8.0f);
+    EXPECT_FLOAT_EQ (storedGain ("Mine"), 8.0f);
+    EXPECT_EQ (toolBar->getPresetButton().getButtonText(), "Mine");
+}
+
+TEST_F (ToolBarWindowTest, MissingUserGuideIsReported)
+{
+    toolBar->openUserGuide();
+    auto* alert = toolBar->getMessageBox().getAlertWindow();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "User Guide");
+    EXPECT_TRUE (messageOf (*alert).startsWith ("Can't find " + OrbekSystem::findUserGuide().getFullPathName()));
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+}
+
+TEST_F (ToolBarWindowTest, BothMenusOpenOnTheScreenAndCloseWithTheToolBar)
+{
+    toolBar->onMenuClicked();
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    vandrel::test::pumpMessagesFor (50ms);
+
+    toolBar->getPresetButton().triggerClick();
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+
+    // The menu watches the tool bar: once it is gone, closing the menu chooses nothing.
+    toolBar.reset();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    vandrel::test::pumpMessagesFor (50ms);
+    EXPECT_EQ (library().getCurrentId(), 0);
+}
