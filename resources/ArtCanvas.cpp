@@ -1,9 +1,11 @@
 #include "ArtCanvas.h"
 
+#include <cstring>
+
 namespace VandrelArt
 {
 ArtCanvas::ArtCanvas (int w, int h, int oversampling, bool opaque)
-    : width (w), height (h), factor (oversampling),
+    : factor (oversampling),
       big (opaque ? juce::Image::RGB : juce::Image::ARGB, w * oversampling, h * oversampling, true,
            juce::SoftwareImageType())
 {

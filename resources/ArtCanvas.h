@@ -33,7 +33,7 @@ public:
     void copyFrom (const ArtCanvas& other);
 
 private:
-    int width, height, factor;
+    int factor;
     juce::Image big;
     std::unique_ptr<juce::Graphics> context;
 

@@ -4,6 +4,8 @@
 #include "KnobArt.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace VandrelArt
 {
@@ -73,6 +75,16 @@ void drawFaceplate (ArtCanvas& canvas)
                                 juce::Colours::black.withAlpha (0.25f), 0.0f, (float) panelVisibleHeight, false);
     g.setGradientFill (light);
     g.fillRect (0, 0, panelWidth, panelHeight);
+
+    // Darker edges, as a plate's border falls away from the light.
+    for (int i = 0; i < 6; ++i)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.16f - 0.025f * (float) i));
+        g.drawRect (juce::Rectangle<float> ((float) i, (float) i, panelWidth - 2.0f * (float) i,
+                                            panelVisibleHeight - 2.0f * (float) i), 1.0f);
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.07f));
+    g.fillRect (6.0f, 0.0f, panelWidth - 12.0f, 1.0f);
 
     // The lower section is a recessed plate.
     // It holds the selectors, icons and buttons and leaves the corner screws outside.
