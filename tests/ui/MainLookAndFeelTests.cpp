@@ -563,6 +563,47 @@ TEST_F (MainLookAndFeelTest, TooltipAndLinearSlider)
     EXPECT_GT (image.getPixelAt (150, 1).getAlpha(), 128) << "track outline";
 }
 
+TEST_F (MainLookAndFeelTest, FrameworkBubbleIsTranslucentMenuBackground)
+{
+    struct EmptyBubble : juce::BubbleComponent
+    {
+        void getContentSize (int& w, int& h) override { w = h = 0; }
+        void paintContent (juce::Graphics&, int, int) override {}
+    } bubble;
+    const auto image = paintInto (120, 60, [&] (juce::Graphics& g) {
+        lookAndFeel.drawBubble (g, bubble, { 60.0f, 58.0f }, { 10.0f, 5.0f, 100.0f, 40.0f });
+    });
+    EXPECT_TRUE (closeTo (image.getPixelAt (60, 25), theme.menuBackgroundColour.withAlpha (0.7f)));
+    EXPECT_GT (image.getPixelAt (60, 50).getAlpha(), 0) << "the arrow reaches towards the tip";
+    EXPECT_EQ (image.getPixelAt (15, 50).getAlpha(), 0);
+}
+
+TEST_F (MainLookAndFeelTest, CornerResizerStaysInItsCornerAndBrightensOnHover)
+{
+    const auto inkOf = [&] (bool mouseOver) {
+        const auto image = paintInto (20, 20, [&] (juce::Graphics& g) {
+            lookAndFeel.drawCornerResizer (g, 20, 20, mouseOver, false);
+        });
+        int total = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+            {
+                const int alpha = image.getPixelAt (x, y).getAlpha();
+                total += alpha;
+                // The first visible line (i = 0.15) runs from (3, 21) to (21, 3).
+                if (x + y < 20)
+                    EXPECT_EQ (alpha, 0) << x << ", " << y;
+            }
+        return total;
+    };
+    EXPECT_GT (inkOf (true), inkOf (false) * 3 / 2);
+
+    const auto frame = paintInto (50, 50, [&] (juce::Graphics& g) {
+        lookAndFeel.drawResizableFrame (g, 50, 50, juce::BorderSize<int> (4));
+    });
+    EXPECT_TRUE (columnsEmpty (frame, 0, 50)) << "no frame";
+}
+
 TEST_F (MainLookAndFeelTest, ReadsTheThemeAtEveryPaint)
 {
     auto& writable = UiTheme::get();
