@@ -20,6 +20,7 @@ public:
     /** Lit, in the theme's active colour while neither hovered nor pressed. */
     void setActive (bool shouldBeActive);
 
+    const juce::Image& getIconStrip() const noexcept { return iconStrip; }
     int getIconIndex() const noexcept { return iconIndex; }
     bool isActive() const noexcept { return active; }
 

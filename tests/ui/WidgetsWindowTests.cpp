@@ -1,0 +1,212 @@
+// Widgets in real windows on the X server: the pointer during a knob drag and
+// value bubbles on the desktop.
+#include "tests/editor/FakeMouse.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/WidgetTestSupport.h"
+#include "ui/BubbleFade.h"
+#include "ui/FilmStrip.h"
+#include "ui/PopupBubbleComponent.h"
+#include "ui/RotaryKnobSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+using namespace std::chrono_literals;
+using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpMessagesUntil;
+using vandrel::test::syntheticMouseEvent;
+namespace Placement = OrbekUI::BubblePlacement;
+
+/** A window at a known place holding one knob, zoomed as an editor's content. */
+class KnobWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setBounds (200, 150, 400, 300);
+        content.setBounds (0, 0, 400, 300);
+        window.addAndMakeVisible (content);
+        knob.setRange (0.0, 10.0);
+        knob.setKnobImage (vandrel::test::codedStrip (64, OrbekUI::knobFrameCount));
+        knob.setTopLeftPosition (40, 30);
+        content.addAndMakeVisible (knob);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; }));
+        pumpMessagesFor (50ms);
+        parkPointer();
+    }
+
+    void TearDown() override
+    {
+        knob.hidePopupBubble();
+        window.removeFromDesktop();
+    }
+
+    /** Keeps the real pointer away from the window, so no real mouse event
+        reaches the knob while the test drives it. */
+    static void parkPointer()
+    {
+        juce::Desktop::setMousePosition ({ 1900, 1050 });
+        pumpMessagesFor (20ms);
+    }
+
+    juce::Point<float> knobMiddle() const { return { 32.0f, 32.0f }; }
+
+    juce::Component window;
+    juce::Component content;
+    OrbekUI::RotaryKnobSlider knob;
+};
+
+TEST_F (KnobWindow, ADragHidesThePointerAndPutsItBackWhereItBegan)
+{
+    const auto start = knob.localPointToGlobal (knobMiddle().toInt());
+    juce::Desktop::setMousePosition (start);
+    ASSERT_EQ (juce::Desktop::getMousePosition(), start);
+
+    knob.mouseEnter (syntheticMouseEvent (knob, knobMiddle()));
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+    knob.mouseDown (syntheticMouseEvent (knob, knobMiddle()));
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+
+    // The hand moves up and away while dragging.
+    const juce::Point<float> dragged (32.0f, -80.0f);
+    juce::Desktop::setMousePosition (knob.localPointToGlobal (dragged.toInt()));
+    knob.mouseDrag (syntheticMouseEvent (knob, dragged, knobMiddle(), true));
+    EXPECT_GT (knob.getValue(), 0.0);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+
+    knob.mouseUp (syntheticMouseEvent (knob, dragged, knobMiddle(), true));
+    EXPECT_EQ (juce::Desktop::getMousePosition(), start);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    parkPointer();
+}
+
+TEST_F (KnobWindow, APressedKnobShowsItsBubbleOnTheDesktopAtTheEditorsZoom)
+{
+    content.setTransform (juce::AffineTransform::scale (1.5f));
+    knob.setPopupBubblePlacement (Placement::below, 12);
+    knob.setValue (5.0, juce::dontSendNotification);
+
+    knob.mouseDown (syntheticMouseEvent (knob, knobMiddle()));
+    auto* bubble = knob.getPopupBubble();
+    ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (bubble->isOnDesktop());
+    EXPECT_EQ (bubble->getParentComponent(), nullptr);
+    EXPECT_TRUE (bubble->isAlwaysOnTop());
+    EXPECT_TRUE (bubble->isVisible());
+    const int flags = bubble->getPeer()->getStyleFlags();
+    EXPECT_EQ (flags & 0x406, 0x406);
+    EXPECT_EQ (flags & juce::ComponentPeer::windowHasTitleBar, 0);
+
+    EXPECT_FLOAT_EQ (bubble->getScale(), 1.5f);
+    EXPECT_FLOAT_EQ (bubble->getFont().getHeight(), 27.0f);
+    EXPECT_EQ (bubble->getText(), knob.getTextFromValue (5.0));
+
+    // 18 pixels (12 at 1.5) under the knob as it shows on screen, centred on it.
+    const auto knobOnScreen = knob.getScreenBounds();
+    EXPECT_EQ (knobOnScreen.getWidth(), 96);
+    const auto bubbleOnScreen = bubble->getScreenBounds();
+    EXPECT_EQ (bubbleOnScreen.getY(), knobOnScreen.getBottom() + 18);
+    EXPECT_NEAR (bubbleOnScreen.getCentreX(), knobOnScreen.getCentreX(), 1);
+
+    knob.mouseUp (syntheticMouseEvent (knob, knobMiddle()));
+    parkPointer();
+}
+
+TEST_F (KnobWindow, AReleasedBubbleStaysTwoSecondsThenFadesAway)
+{
+    knob.setPopupBubblePlacement (Placement::above, 4);
+    knob.mouseDown (syntheticMouseEvent (knob, knobMiddle()));
+    knob.mouseUp (syntheticMouseEvent (knob, knobMiddle()));
+    parkPointer();
+    ASSERT_NE (knob.getPopupBubble(), nullptr);
+
+    const auto released = std::chrono::steady_clock::now();
+    pumpMessagesFor (1500ms);
+    ASSERT_NE (knob.getPopupBubble(), nullptr);
+    EXPECT_FALSE (knob.getPopupBubble()->getFade().isFading());
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }, 5000ms));
+    const auto shown = std::chrono::steady_clock::now() - released;
+    EXPECT_GE (shown, 2000ms + OrbekUI::BubbleTiming::fadeTimeMs * 1ms);
+    EXPECT_LT (shown, 4000ms);
+}
+
+/** The same window, driven by real pointer input through the X server. */
+class KnobWindowWithRealMouse : public KnobWindow
+{
+protected:
+    void SetUp() override
+    {
+        KnobWindow::SetUp();
+        if (! mouse.isAvailable())
+            GTEST_SKIP() << "no X server with the XTest extension to move the pointer";
+    }
+
+    void TearDown() override
+    {
+        mouse.release();
+        parkPointer();
+        KnobWindow::TearDown();
+    }
+
+    void moveTo (juce::Point<int> local)
+    {
+        mouse.moveTo (knob.localPointToGlobal (local));
+        pumpMessagesFor (40ms);
+    }
+
+    vandrel::test::FakeMouse mouse;
+};
+
+TEST_F (KnobWindowWithRealMouse, HoveringShowsABubbleAndLeavingHurriesItAway)
+{
+    knob.setPopupBubblePlacement (Placement::right, 6);
+    moveTo ({ 20, 20 });
+    moveTo ({ 30, 30 });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() != nullptr; }, 2000ms));
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (knob.getPopupBubble()->getX(), knob.getScreenBounds().getRight() + 6);
+    EXPECT_EQ (knob.getPopupBubble()->getFade().getRemainingMs() > 1000, true);
+
+    const auto left = std::chrono::steady_clock::now();
+    mouse.moveTo ({ 1900, 1050 });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }, 1500ms));
+    EXPECT_LT (std::chrono::steady_clock::now() - left, 1000ms);
+}
+
+TEST_F (KnobWindowWithRealMouse, ARealDragHidesThePointerAndPutsItBackWhereItBegan)
+{
+    knob.setPopupBubblePlacement (Placement::below, 12);
+    const juce::Point<int> start (32, 32);
+    // Into the knob in two steps: the first motion after the pointer was
+    // parked does not always reach the window.
+    moveTo (start - juce::Point<int> (4, 4));
+    moveTo (start);
+    const auto startOnScreen = juce::Desktop::getMousePosition();
+    ASSERT_EQ (startOnScreen, knob.localPointToGlobal (start));
+
+    mouse.press();
+    pumpMessagesFor (40ms);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    ASSERT_NE (knob.getPopupBubble(), nullptr);
+
+    for (int y = 28; y >= -60; y -= 8)
+        moveTo ({ 32, y });
+    EXPECT_GT (knob.getValue(), 0.0);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    EXPECT_EQ (knob.getPopupBubble()->getText(), knob.getTextFromValue (knob.getValue()));
+
+    mouse.release();
+    pumpMessagesFor (60ms);
+    EXPECT_EQ (juce::Desktop::getMousePosition(), startOnScreen);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (knob.getPopupBubble()->getFade().getRemainingMs() > 1000, true);
+}
+} // namespace
