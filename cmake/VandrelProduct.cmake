@@ -43,3 +43,6 @@ juce_add_plugin(Vandrel
 
 target_link_libraries(Vandrel PUBLIC vandrel_product)
 set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel.vst3")
+
+# The standalone program brings its own application object and window.
+target_compile_definitions(Vandrel PUBLIC JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

@@ -152,6 +152,44 @@ int CustomStandalonePluginHolder::getNumOutputChannels() const
     return processor->getMainBusNumOutputChannels();
 }
 
+void CustomStandalonePluginHolder::showAudioSettingsDialog()
+{
+    OrbekUI::PopupWindow::LaunchOptions launch;
+
+    int maxInputs = 0, maxOutputs = 0;
+    if (! channelConfiguration.isEmpty())
+    {
+        maxInputs = juce::jmax (0, static_cast<int> (channelConfiguration.getReference (0).numIns));
+        maxOutputs = juce::jmax (0, static_cast<int> (channelConfiguration.getReference (0).numOuts));
+    }
+    if (processor != nullptr)
+    {
+        if (auto* bus = processor->getBus (true, 0))
+            maxInputs = juce::jmax (0, bus->getDefaultLayout().size());
+        if (auto* bus = processor->getBus (false, 0))
+            maxOutputs = juce::jmax (0, bus->getDefaultLayout().size());
+    }
+
+    auto content = std::make_unique<OrbekUI::CustomAudioSettingsComponent> (
+        deviceManager, maxInputs, maxOutputs, processor != nullptr && processor->acceptsMidi(),
+        processor != nullptr && processor->producesMidi(), processorHasPotentialFeedbackLoop,
+        juce::Value (shouldMuteInput));
+    content->setSize (500, 550);
+    content->updateHeight();
+
+    launch.title = TRANS ("Audio Settings");
+    launch.showTitle = true;
+    launch.showCloseButton = true;
+    launch.resizable = false;
+
+    if (audioSettingsLaunchHook)
+        audioSettingsLaunchHook (launch, *content);
+
+    launch.content = content.release();
+    launch.ownsContent = true;
+    launch.launchAsync();
+}
+
 //==============================================================================
 juce::var CustomStandalonePluginHolder::getStandaloneSetting (const juce::String& name) const
 {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "standalone/PluginInOuts.h"
+#include "ui/CustomAudioSettingsComponent.h"
+#include "ui/PopupWindow.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,9 @@ public:
         after the holder's lifetime. */
     static CustomStandalonePluginHolder* instance;
 
+    /** Opens the "Audio Settings" popup, which deletes itself when closed. */
+    void showAudioSettingsDialog();
+
     virtual void createPlugin();
     virtual void deletePlugin();
 
@@ -57,8 +63,9 @@ public:
     /** The audio thread's view of shouldMuteInput. */
     bool isInputMuted() const noexcept { return muteInput.load(); }
 
-    // Public by design: the window, its notification bar and the settings
-    // popup work on these directly.
+    // Public by design: the window, its notification bar, the settings popup
+    // and the product editor work on these directly.
+    std::function<void (OrbekUI::PopupWindow::LaunchOptions&, OrbekUI::CustomAudioSettingsComponent&)> audioSettingsLaunchHook;
     juce::PropertySet* settings = nullptr;
     bool ownsSettings = false;
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -346,17 +346,12 @@ void CustomAudioDeviceSettingsPanel::updateConfig (bool outputChanged, bool inpu
 
 void CustomAudioDeviceSettingsPanel::showError (const juce::String& error)
 {
-    messageBox.reset (getLookAndFeel().createAlertWindow (TRANS ("Error when trying to open audio device!"), error,
-                                                          TRANS ("OK"), {}, {}, juce::MessageBoxIconType::WarningIcon,
-                                                          1, this));
-    juce::Component::SafePointer<CustomAudioDeviceSettingsPanel> safeThis (this);
-    messageBox->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int) {
-                                     // Deleted later: the box may not vanish inside its own callback.
-                                     if (safeThis != nullptr)
-                                         if (auto* box = safeThis->messageBox.release())
-                                             juce::MessageManager::callAsync ([box] { delete box; });
-                                 }),
-                                 false);
+    messageBox.show (juce::MessageBoxOptions()
+                         .withIconType (juce::MessageBoxIconType::WarningIcon)
+                         .withTitle (TRANS ("Error when trying to open audio device!"))
+                         .withMessage (error)
+                         .withButton (TRANS ("OK"))
+                         .withAssociatedComponent (this));
 }
 
 void CustomAudioDeviceSettingsPanel::toggleAdvancedSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/CustomAudioDeviceSetupDetails.h"
+#include "ui/OwnedMessageBox.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,7 +64,7 @@ public:
     juce::Component* getInputLevelMeter() const noexcept;
     CustomChannelSelectorListBox* getInputChannelList() const noexcept { return inputChanList.get(); }
     CustomChannelSelectorListBox* getOutputChannelList() const noexcept { return outputChanList.get(); }
-    juce::AlertWindow* getMessageBox() const noexcept { return messageBox.get(); }
+    juce::AlertWindow* getMessageBox() const noexcept { return messageBox.getAlertWindow(); }
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -84,7 +85,7 @@ private:
     std::unique_ptr<CustomSimpleDeviceManagerInputLevelMeter> inputLevelMeter;
     std::unique_ptr<juce::TextButton> showUIButton, showAdvancedSettingsButton, resetDeviceButton;
     std::unique_ptr<CustomChannelSelectorListBox> inputChanList, outputChanList;
-    std::unique_ptr<juce::AlertWindow> messageBox;
+    OwnedMessageBox messageBox;
     bool keepingOwnHeight = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomAudioDeviceSettingsPanel)

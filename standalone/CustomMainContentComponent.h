@@ -1,0 +1,46 @@
+#pragma once
+
+#include "standalone/CustomStandaloneFilterWindow.h"
+#include "standalone/NotificationArea.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The window's content: the processor's editor at its own size, and the
+    feedback-loop notice over the strip below the editor's tool bar while the
+    input is muted. The content follows the editor's size and never resizes it.
+    Message thread only. */
+class CustomStandaloneFilterWindow::CustomMainContentComponent : public juce::Component,
+                                                                  private juce::Value::Listener,
+                                                                  private juce::Button::Listener,
+                                                                  private juce::ComponentListener
+{
+public:
+    explicit CustomMainContentComponent (CustomStandaloneFilterWindow& window);
+    ~CustomMainContentComponent() override;
+
+    void resized() override;
+
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+    juce::ComponentBoundsConstrainer* getEditorConstrainer() const;
+    bool isNotificationShown() const noexcept { return shouldShowNotification; }
+    NotificationArea& getNotificationArea() noexcept { return notification; }
+
+    void updateNotificationBounds();
+
+private:
+    void valueChanged (juce::Value& value) override;
+    void buttonClicked (juce::Button* button) override;
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void followEditorSize();
+    float editorScale() const;
+
+    CustomStandaloneFilterWindow& owner;
+    NotificationArea notification;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Value inputMutedValue;
+    bool shouldShowNotification = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomMainContentComponent)
+};
