@@ -1,0 +1,187 @@
+#include "processor/XmlJson.h"
+#include "standalone/CustomMainContentComponent.h"
+#include "standalone/CustomStandaloneFilterWindow.h"
+#include "standalone/StandaloneLayout.h"
+#include "standalone/StandaloneWindowLookAndFeel.h"
+#include "tests/processor/FreshUserFolders.h"
+#include "tests/support/MessagePump.h"
+#include "ui/UiTheme.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using vandrel::test::FreshUserFolders;
+using vandrel::test::pumpMessagesUntil;
+
+//==============================================================================
+struct PlacementCase
+{
+    const char* name;
+    int storedX, storedY;
+    juce::Rectangle<int> expected;
+};
+
+class WindowPlacement : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P (WindowPlacement, ClampsStoredCornersAndCentresOtherwise)
+{
+    const juce::Rectangle<int> area (0, 30, 1920, 1050); // a panel at the top
+    const auto bounds = StandaloneLayout::windowBounds (GetParam().storedX, GetParam().storedY, { 800, 400 }, area, area);
+    EXPECT_EQ (bounds, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Standalone, WindowPlacement,
+    ::testing::Values (PlacementCase { "storedInside", 100, 200, { 100, 200, 800, 400 } },
+                       PlacementCase { "offTheRight", 5000, 200, { 1120, 200, 800, 400 } },
+                       PlacementCase { "aboveTheUserArea", 100, 0, { 100, 30, 800, 400 } },
+                       PlacementCase { "xOnlyIsCentred", 100, StandaloneLayout::unsetCoordinate, { 560, 355, 800, 400 } },
+                       PlacementCase { "minusOneHundredIsUnset", StandaloneLayout::unsetCoordinate, 300, { 560, 355, 800, 400 } },
+                       PlacementCase { "negativeButStored", -50, 300, { 0, 300, 800, 400 } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (WindowPlacement, AWindowWiderThanTheDisplayStartsAtItsLeftEdge)
+{
+    const juce::Rectangle<int> area (10, 0, 600, 500);
+    EXPECT_EQ (StandaloneLayout::windowBounds (300, 50, { 900, 300 }, area, area), juce::Rectangle<int> (10, 50, 900, 300));
+}
+
+TEST (NotificationPlacement, SitsUnderTheToolBarScaledWithTheEditor)
+{
+    struct Case { juce::Rectangle<int> content; float scale; juce::Rectangle<int> expected; };
+    for (const auto& c : { Case { { 0, 0, 800, 400 }, 1.0f, { 0, 24, 800, 30 } },
+                           Case { { 0, 0, 800, 400 }, 2.0f, { 0, 48, 800, 60 } },
+                           Case { { 0, 0, 800, 40 }, 2.0f, { 0, 40, 800, 0 } },
+                           Case { { 0, 0, 800, 60 }, 1.5f, { 0, 36, 800, 24 } } })
+        EXPECT_EQ (StandaloneLayout::notificationBounds (c.content, c.scale, 24), c.expected) << c.scale;
+}
+
+//==============================================================================
+juce::Image paintButton (juce::Button& anyButton, bool highlighted, bool down)
+{
+    auto& button = dynamic_cast<StandaloneWindowLookAndFeel::CaptionButton&> (anyButton);
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    button.paintButton (g, highlighted, down);
+    return image;
+}
+
+TEST (CaptionButtons, CloseTurnsRedWithAWhiteCrossAndDimsWhenPressed)
+{
+    StandaloneWindowLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Button> close (lookAndFeel.createDocumentWindowButton (juce::DocumentWindow::closeButton));
+    std::unique_ptr<juce::Button> minimise (lookAndFeel.createDocumentWindowButton (juce::DocumentWindow::minimiseButton));
+    std::unique_ptr<juce::Button> maximise (lookAndFeel.createDocumentWindowButton (juce::DocumentWindow::maximiseButton));
+    ASSERT_NE (close, nullptr);
+    ASSERT_NE (minimise, nullptr);
+    EXPECT_EQ (maximise, nullptr);
+    EXPECT_EQ (close->getName(), "close");
+    EXPECT_FALSE (close->getWantsKeyboardFocus());
+    close->setSize (46, 32);
+    minimise->setSize (46, 32);
+
+    const auto hovered = paintButton (*close, true, false);
+    EXPECT_EQ (hovered.getPixelAt (2, 2), juce::Colour (0xffe81123));
+    EXPECT_EQ (hovered.getPixelAt (23, 16).getRed(), 0xff) << "white cross at the centre";
+    EXPECT_EQ (paintButton (*close, true, true).getPixelAt (2, 2).getAlpha(), juce::Colour (0xffe81123).withAlpha (0.7f).getAlpha());
+    EXPECT_EQ (paintButton (*close, false, false).getPixelAt (2, 2).getAlpha(), 0) << "idle: no fill";
+
+    const auto idleMinimise = paintButton (*minimise, false, false);
+    EXPECT_EQ (idleMinimise.getPixelAt (23, 16), OrbekUI::UiTheme::get().iconColour) << "the dash";
+    EXPECT_NEAR (paintButton (*minimise, true, false).getPixelAt (2, 2).getFloatAlpha(), 0.08f, 0.01f);
+}
+
+TEST (CaptionButtons, CloseTakesTheRightmostSlotAndMinimiseTheNext)
+{
+    StandaloneWindowLookAndFeel lookAndFeel;
+    juce::DocumentWindow window ("w", juce::Colours::black, 0, false);
+    juce::TextButton close, minimise;
+    lookAndFeel.positionDocumentWindowButtons (window, 0, 0, 400, 32, &minimise, nullptr, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (354, 0, 46, 32));
+    EXPECT_EQ (minimise.getBounds(), juce::Rectangle<int> (308, 0, 46, 32));
+
+    lookAndFeel.positionDocumentWindowButtons (window, 0, 0, 60, 32, &minimise, nullptr, &close, false);
+    EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (14, 0, 46, 32));
+    EXPECT_EQ (minimise.getBounds(), juce::Rectangle<int> (0, 0, 14, 32));
+}
+
+//==============================================================================
+class StandaloneWindow : public FreshUserFolders
+{
+protected:
+    static std::unique_ptr<CustomStandalonePluginHolder> makeHolder()
+    {
+        return std::make_unique<CustomStandalonePluginHolder> (nullptr, false, juce::String(), nullptr,
+                                                               juce::Array<PluginInOuts>(), false);
+    }
+
+    static std::unique_ptr<CustomStandaloneFilterWindow> makeWindow()
+    {
+        return std::make_unique<CustomStandaloneFilterWindow> ("Vandrel", juce::Colours::black, makeHolder());
+    }
+
+    static juce::var storedStandAlone()
+    {
+        // What the processor wrote to disk when the window's holder deleted it.
+        const auto file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                              .getChildFile ("Orbek engineering/Vandrel/Vandrel.cfg");
+        return juce::JSON::parse (file)["StandAlone"];
+    }
+};
+
+TEST_F (StandaloneWindow, ShowsTheEditorUnderItsOwnTitleBarWithTheNoticeWhileMuted)
+{
+    auto window = makeWindow();
+    EXPECT_EQ (window->getTitleBarHeight(), 32);
+    EXPECT_FALSE (window->isUsingNativeTitleBar());
+
+    auto* content = window->getMainContent();
+    ASSERT_NE (content, nullptr);
+    ASSERT_NE (content->getEditor(), nullptr);
+    EXPECT_EQ (content->getWidth(), content->getEditor()->getWidth()) << "the content follows the editor";
+    EXPECT_EQ (content->getHeight(), content->getEditor()->getHeight()) << "the notice takes no room of its own";
+
+    EXPECT_TRUE (content->isNotificationShown()) << "a new user starts muted";
+    EXPECT_TRUE (content->getNotificationArea().isVisible());
+    EXPECT_EQ (content->getNotificationArea().getLabel().getText(), "Audio input is muted to avoid feedback loop");
+
+    window->getPluginHolder()->shouldMuteInput = false;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! content->isNotificationShown(); }));
+    EXPECT_FALSE (content->getNotificationArea().isVisible());
+}
+
+TEST_F (StandaloneWindow, TheConstrainerAddsTheFrameButNoRoomForTheNotice)
+{
+    auto window = makeWindow();
+    window->setVisible (true);
+    auto* constrainer = dynamic_cast<CustomStandaloneFilterWindow::DecoratorConstrainer*> (window->getConstrainer());
+    ASSERT_NE (constrainer, nullptr);
+    const auto border = constrainer->getAdditionalBorder();
+    EXPECT_GE (border.getTop(), 32) << "at least the title bar";
+    ASSERT_TRUE (window->getMainContent()->isNotificationShown());
+    EXPECT_LT (border.getTop(), 32 + 30) << "the notice overlays the editor";
+}
+
+TEST_F (StandaloneWindow, StoresItsPositionAndTheDeviceStateWhenDestroyed)
+{
+    {
+        auto window = makeWindow();
+        window->setTopLeftPosition (123, 145);
+        window->getPluginHolder()->shouldMuteInput = false;
+    }
+    const auto stored = storedStandAlone();
+    EXPECT_EQ (static_cast<int> (stored["windowX"]), 123);
+    EXPECT_EQ (static_cast<int> (stored["windowY"]), 145);
+    EXPECT_FALSE (static_cast<bool> (stored["shouldMuteInput"]));
+    EXPECT_FALSE (stored.hasProperty ("pluginState")) << "only the close button or a quit request saves the state";
+
+    auto window = makeWindow();
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (123, 145)) << "placed where it was";
+    EXPECT_FALSE (window->getMainContent()->isNotificationShown());
+}
+} // namespace
