@@ -1,0 +1,407 @@
+// Renders the base editor and every toolkit widget into PNG files at 75, 100,
+// 150 and 200 %, for people to look at (not a pixel comparison). Run it under
+// Xvfb; the pictures go to <build>/screenshots, or to the folder given as the
+// first argument.
+
+#include "processor/ConnectivityProbe.h"
+#include "tests/support/WindowManagerAtoms.h"
+#include "tests/ui/UiTestEditor.h"
+#include "ui/AboutWindow.h"
+#include "ui/CpuMeterBar.h"
+#include "ui/CustomResizer.h"
+#include "ui/LinearSlider.h"
+#include "ui/PopupBubbleComponent.h"
+#include "ui/PopupWindow.h"
+#include "ui/PresetButton.h"
+#include "ui/RotaryKnobSlider.h"
+#include "ui/SimpleLed.h"
+#include "ui/ToggleButton.h"
+#include "ui/ToggleSwitchButtonContainer.h"
+#include "ui/ToolBarButton.h"
+#include "ui/UiTheme.h"
+
+#include <BinaryData.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <string>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+juce::Image embedded (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+/** What the product editor writes into the theme before it builds anything. */
+void brandLikeTheProduct()
+{
+    auto& theme = OrbekUI::UiTheme::get();
+    theme.aboutText = "A guitar amplifier that plays neural amp models.\nModels trained with the NAM technology.";
+    theme.makerLogo = embedded (BinaryData::logo192_png, BinaryData::logo192_pngSize);
+    theme.accentHighlightColour = juce::Colour (0xffcc7f20);
+    theme.accentColour = juce::Colour (0xff9c6f08);
+    theme.iconPressedColour = juce::Colour (0xffcc7f20);
+    if (auto drawable = juce::Drawable::createFromImageData (BinaryData::appiconlarge_svg, BinaryData::appiconlarge_svgSize))
+    {
+        juce::Image icon (juce::Image::ARGB, 128, 128, true);
+        juce::Graphics g (icon);
+        drawable->drawWithin (g, icon.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        theme.productIcon = icon;
+    }
+    theme.toolBarIcons = embedded (BinaryData::toolbar_png, BinaryData::toolbar_pngSize);
+    theme.backgroundColour = juce::Colour (0xff080808);
+}
+
+/** A main panel like the product's: the front panel art at its design size
+    (1.5 times the shown size), with knobs and switches where it prints their
+    names. */
+class DemoPanel : public OrbekUI::BaseMainComponent
+{
+public:
+    DemoPanel()
+    {
+        background = embedded (BinaryData::background_jpg, BinaryData::background_jpgSize);
+        setSize (1200, 500);
+        const auto strip = embedded (BinaryData::knob128_png, BinaryData::knob128_pngSize);
+        const double values[] = { 0.0, 0.25, 0.5, 0.75, 1.0, 0.6 };
+        const int knobCentres[] = { 212, 410, 608, 740, 872, 1070 };
+        for (int i = 0; i < 6; ++i)
+        {
+            auto& knob = knobs[i];
+            knob.setRange (0.0, 1.0);
+            knob.setKnobImage (strip);
+            knob.setValue (values[i], juce::dontSendNotification);
+            knob.setCentrePosition (knobCentres[i], 136);
+            addAndMakeVisible (knob);
+        }
+        const auto switchStrip = embedded (BinaryData::switch_png, BinaryData::switch_pngSize);
+        const int switchCentres[] = { 311, 509, 971 };
+        for (int i = 0; i < 3; ++i)
+        {
+            switches[i].setSwitchImage (switchStrip, 2, 0, 1);
+            switches[i].getButton().setToggleState (i != 1, juce::dontSendNotification);
+            switches[i].setCentrePosition (switchCentres[i], 136);
+            addAndMakeVisible (switches[i]);
+        }
+    }
+
+    void setShowBubbles (bool) override {}
+
+    void paint (juce::Graphics& g) override
+    {
+        g.drawImageAt (background, 0, 0);
+    }
+
+private:
+    juce::Image background;
+    OrbekUI::RotaryKnobSlider knobs[6];
+    OrbekUI::ToggleSwitchButtonContainer switches[3];
+};
+
+class DemoEditor : public OrbekUI::BaseAudioProcessorEditor
+{
+public:
+    using OrbekUI::BaseAudioProcessorEditor::BaseAudioProcessorEditor;
+
+protected:
+    std::unique_ptr<OrbekUI::BaseMainComponent> createMainComponent() override { return std::make_unique<DemoPanel>(); }
+    std::unique_ptr<OrbekUI::BaseToolBar> createToolBar() override
+    {
+        return std::make_unique<vandrel::test::UiTestToolBar> (getBaseProcessor());
+    }
+    bool overlaysToolBar() override { return false; }
+    void openDownloadPage (const juce::URL&) override {}
+};
+
+/** A generated LED: a dark and a lit disc, stacked. */
+juce::Image makeLedImage()
+{
+    juce::Image image (juce::Image::ARGB, 24, 48, true);
+    juce::Graphics g (image);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const auto disc = juce::Rectangle<float> (3.0f, 3.0f + 24.0f * (float) frame, 18.0f, 18.0f);
+        const auto lit = frame == 1;
+        g.setGradientFill (juce::ColourGradient (lit ? juce::Colour (0xffff6a4a) : juce::Colour (0xff4a2a24), disc.getCentre(),
+                                                 lit ? juce::Colour (0xffa01a0a) : juce::Colour (0xff1a0c0a), disc.getTopLeft(), true));
+        g.fillEllipse (disc);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawEllipse (disc, 1.0f);
+    }
+    return image;
+}
+
+/** Every widget of the toolkit in its main states on one sheet. */
+class WidgetSheet : public juce::Component
+{
+public:
+    WidgetSheet()
+    {
+        setSize (760, 330);
+        const auto& theme = OrbekUI::UiTheme::get();
+
+        presetButton.setButtonText ("Crunch rhythm *");
+        presetButton.setBounds (10, 10, theme.presetButtonWidth, theme.toolBarButtonHeight);
+        addAndMakeVisible (presetButton);
+        disabledPresetButton.setButtonText ("Disabled preset");
+        disabledPresetButton.setEnabled (false);
+        disabledPresetButton.setBounds (240, 10, theme.presetButtonWidth, theme.toolBarButtonHeight);
+        addAndMakeVisible (disabledPresetButton);
+
+        for (int i = 0; i < 15; ++i)
+        {
+            auto& button = icons[i];
+            button.setIconStrip (theme.toolBarIcons);
+            button.setIconIndex (i);
+            button.setActive (i == 10);
+            button.setEnabled (i != 7);
+            button.setBounds (10 + i * 26, 44, theme.toolBarButtonWidth, theme.toolBarButtonHeight);
+            addAndMakeVisible (button);
+        }
+
+        for (int i = 0; i < 3; ++i)
+        {
+            meters[i] = std::make_unique<OrbekUI::CpuMeterBar> (nullptr);
+            meters[i]->setShownValues (0.3f + 0.3f * (float) i, 0.0f);
+            meters[i]->setBounds (420 + i * 40, 49, 32, 12);
+            addAndMakeVisible (*meters[i]);
+        }
+
+        const auto strip = embedded (BinaryData::knob128_png, BinaryData::knob128_pngSize);
+        const double values[] = { 0.0, 0.001, 0.5, 1.0 };
+        for (int i = 0; i < 4; ++i)
+        {
+            knobs[i].setRange (0.0, 1.0);
+            knobs[i].setKnobImage (strip);
+            knobs[i].setValue (values[i], juce::dontSendNotification);
+            knobs[i].setTopLeftPosition (10 + i * 136, 80);
+            addAndMakeVisible (knobs[i]);
+        }
+
+        const auto switchStrip = embedded (BinaryData::switch_png, BinaryData::switch_pngSize);
+        for (int i = 0; i < 2; ++i)
+        {
+            switches[i].setSwitchImage (switchStrip, 2, 0, 1);
+            switches[i].getButton().setToggleState (i == 1, juce::dontSendNotification);
+            switches[i].setTopLeftPosition (560 + i * 80, 100);
+            addAndMakeVisible (switches[i]);
+        }
+
+        slider.setSliderStyle (juce::Slider::LinearHorizontal);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (0.35, juce::dontSendNotification);
+        slider.setBounds (10, 220, 300, 24);
+        addAndMakeVisible (slider);
+        verticalSlider.setSliderStyle (juce::Slider::LinearVertical);
+        verticalSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        verticalSlider.setRange (0.0, 1.0);
+        verticalSlider.setValue (0.7, juce::dontSendNotification);
+        verticalSlider.setBounds (330, 210, 24, 120);
+        addAndMakeVisible (verticalSlider);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            toggles[i].setButtonText (i == 0 ? "Mute off" : "Mute on");
+            toggles[i].setToggleState (i == 1, juce::dontSendNotification);
+            toggles[i].setBounds (10 + i * 150, 256, 140, 21);
+            addAndMakeVisible (toggles[i]);
+        }
+
+        textButton.setButtonText ("Download");
+        textButton.setBounds (10, 290, 100, 30);
+        addAndMakeVisible (textButton);
+        toggledTextButton.setButtonText ("Toggled");
+        toggledTextButton.setToggleState (true, juce::dontSendNotification);
+        toggledTextButton.setBounds (120, 290, 100, 30);
+        addAndMakeVisible (toggledTextButton);
+
+        nameEditor.setText ("New preset");
+        nameEditor.setBounds (10, 330, 220, 22);
+        addAndMakeVisible (nameEditor);
+
+        combo.addItem ("48000 Hz", 1);
+        combo.setSelectedId (1, juce::dontSendNotification);
+        combo.setBounds (240, 330, 110, 22);
+        addAndMakeVisible (combo);
+
+        const auto led = makeLedImage();
+        const float levels[] = { 0.0f, 0.5f, 1.0f };
+        for (int i = 0; i < 3; ++i)
+        {
+            leds[i].setImage (led);
+            leds[i].setLevel (levels[i]);
+            leds[i].setBounds (380 + i * 30, 220, 24, 24);
+            addAndMakeVisible (leds[i]);
+        }
+
+        resizer.setBounds (730, 300, 20, 20);
+        addAndMakeVisible (resizer);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xff2a2c30));
+        auto& lf = getLookAndFeel();
+        const auto& theme = OrbekUI::UiTheme::get();
+
+        // A value bubble as the toolkit draws it, and the framework's bubble.
+        const juce::Rectangle<float> bubble (400.0f, 260.0f, 90.0f, 26.0f);
+        g.setColour (theme.bubbleBackgroundColour);
+        g.fillRoundedRectangle (bubble, 4.0f);
+        g.setColour (theme.bubbleOutlineColour);
+        g.drawRoundedRectangle (bubble, 4.0f, 1.0f);
+        g.setColour (theme.bubbleTextColour);
+        g.setFont (juce::Font (15.0f));
+        g.drawText ("-12.5 dB", bubble, juce::Justification::centred);
+
+        // The main menu's rows as the look and feel draws them.
+        paintMenu (g, lf, { 560, 180, 180, 0 });
+
+        // A tooltip.
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (400, 300);
+            lf.drawTooltip (g, "Save preset as...", 120, 24);
+        }
+
+        // A scroll bar, a popup body and the corner resizer background.
+        lf.drawScrollbar (g, scrollBarOwner, 740, 180, 10, 120, true, 200, 40, false, false);
+    }
+
+private:
+    void paintMenu (juce::Graphics& g, juce::LookAndFeel& lf, juce::Rectangle<int> area)
+    {
+        struct Row
+        {
+            const char* text;
+            bool separator, ticked, header, enabled, highlighted;
+        };
+        const Row rows[] = {
+            { "Interface", false, false, true, true, false }, { "75%", false, false, false, true, false },
+            { "100%", false, true, false, true, false },      { "150%", false, false, false, true, true },
+            { "Show bubbles", false, true, false, true, false }, { "", true, false, false, true, false },
+            { "Check for updates...", false, false, false, false, false }, { "About", false, false, false, true, false },
+        };
+        int height = 0;
+        for (const auto& row : rows)
+        {
+            int w = 0, h = 0;
+            lf.getIdealPopupMenuItemSize (row.text, row.separator, 24, w, h);
+            height += h;
+        }
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (area.getPosition());
+        lf.drawPopupMenuBackground (g, area.getWidth(), height + 8);
+        int y = 4;
+        for (const auto& row : rows)
+        {
+            int w = 0, h = 0;
+            lf.getIdealPopupMenuItemSize (row.text, row.separator, 24, w, h);
+            const juce::Rectangle<int> r (0, y, area.getWidth(), h);
+            if (row.header)
+                lf.drawPopupMenuSectionHeader (g, r, row.text);
+            else
+                lf.drawPopupMenuItem (g, r, row.separator, row.enabled, row.highlighted, row.ticked, false, row.text, {},
+                                      nullptr, nullptr);
+            y += h;
+        }
+    }
+
+    OrbekUI::PresetButton presetButton, disabledPresetButton;
+    OrbekUI::ToolBarButton icons[15];
+    std::unique_ptr<OrbekUI::CpuMeterBar> meters[3];
+    OrbekUI::RotaryKnobSlider knobs[4];
+    OrbekUI::ToggleSwitchButtonContainer switches[2];
+    OrbekUI::LinearSlider slider, verticalSlider;
+    OrbekUI::ToggleButton toggles[2];
+    juce::TextButton textButton, toggledTextButton;
+    juce::TextEditor nameEditor;
+    juce::ComboBox combo;
+    OrbekUI::SimpleLed leds[3];
+    OrbekUI::CustomResizer resizer { nullptr, nullptr };
+    juce::ScrollBar scrollBarOwner { true };
+};
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << " (" << image.getWidth() << " x "
+              << image.getHeight() << ")\n";
+    return ok;
+}
+
+/** A popup window with its content, painted with its children. */
+juce::Image snapshotWindow (juce::Component& window, float scale)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, scale);
+}
+
+int run (const juce::File& folder)
+{
+    folder.createDirectory();
+    vandrel::test::UiTestProcessor processor;
+    // Nothing listens there: the editor's automatic update check fails at once.
+    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    ConnectivityProbe::setSites ({ "127.0.0.1:9" });
+    bool ok = true;
+
+    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+    {
+        const auto percent = juce::String (juce::roundToInt (scale * 100.0f));
+
+        // As the product editor does at every construction: the last editor
+        // to close takes the images with it.
+        brandLikeTheProduct();
+        DemoEditor editor (processor);
+        editor.initialize();
+        editor.setScale (scale, false);
+        editor.getToolBar()->getCpuMeter().setShownValues (0.42f, 0.5f);
+        editor.getToolBar()->showUpdateButton ("Version 1.2 is out", {});
+        ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
+                        folder.getChildFile ("editor-" + percent + ".png"));
+
+        WidgetSheet sheet;
+        sheet.setLookAndFeel (&editor.getMainLookAndFeel());
+        ok &= writePng (sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale),
+                        folder.getChildFile ("widgets-" + percent + ".png"));
+        sheet.setLookAndFeel (nullptr);
+
+        OrbekUI::AboutWindow about (nullptr, scale);
+        ok &= writePng (snapshotWindow (about, scale), folder.getChildFile ("about-" + percent + ".png"));
+
+        OrbekUI::PopupWindow popup ("Library folders", nullptr);
+        popup.setContentSize (360, 160);
+        juce::Label label ({}, "Content area");
+        label.setBounds (popup.getContentBounds());
+        label.setJustificationType (juce::Justification::centred);
+        popup.addToContent (&label);
+        ok &= writePng (snapshotWindow (popup, scale), folder.getChildFile ("popup-" + percent + ".png"));
+    }
+    return ok ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The processor keeps settings and presets in the user's folders: give it
+    // folders of its own, so a picture run never touches the real ones.
+    char pattern[] = "/tmp/vandrel-screenshots-XXXXXX";
+    if (const char* made = ::mkdtemp (pattern))
+    {
+        const std::string root (made);
+        ::setenv ("HOME", root.c_str(), 1);
+        ::setenv ("TMPDIR", root.c_str(), 1);
+    }
+    vandrel::test::internWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                                       : juce::File (VANDREL_BINARY_DIR).getChildFile ("screenshots");
+    return run (folder);
+}
