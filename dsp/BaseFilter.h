@@ -18,6 +18,9 @@ public:
     /** One sample through the filter. Audio thread; never allocates. */
     virtual float processSample (float x) = 0;
 
+    /** Forgets the past samples (the settings stay). Audio thread. */
+    virtual void clearState() noexcept = 0;
+
     virtual void calcLowPass() = 0;
     virtual void calcHighPass() = 0;
     virtual void calcAllPass() = 0;

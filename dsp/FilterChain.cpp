@@ -61,3 +61,10 @@ float FilterChain::processSample (int channel, float sample)
         sample = filter->processSample (sample);
     return sample;
 }
+
+void FilterChain::clearState() noexcept
+{
+    for (auto& channel : filters)
+        for (auto& filter : channel)
+            filter->clearState();
+}

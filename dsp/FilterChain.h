@@ -27,6 +27,10 @@ public:
     /** One sample through the channel's filters in order. Audio thread. */
     float processSample (int channel, float sample);
 
+    /** Forgets the past samples of every filter; the settings stay. Audio
+        thread; never allocates. */
+    void clearState() noexcept;
+
     int getNumChannels() const noexcept { return static_cast<int> (filters.size()); }
     int getNumFilters() const noexcept { return filters.empty() ? 0 : static_cast<int> (filters.front().size()); }
 

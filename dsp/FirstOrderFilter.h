@@ -19,6 +19,8 @@ public:
         return y;
     }
 
+    void clearState() noexcept override { x1 = y1 = 0.0f; }
+
     void calcLowPass() override;
     void calcHighPass() override;
     void calcAllPass() override;

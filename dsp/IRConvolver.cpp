@@ -139,6 +139,13 @@ void IRConvolver::prepareOutputs (int numChannels, std::size_t numFrames)
     }
 }
 
+void IRConvolver::clearHistory() noexcept
+{
+    if (history != nullptr)
+        std::fill (history.get(), history.get() + historySize + historyTail, 0.0f);
+    cursor = order;
+}
+
 void IRConvolver::updateHistory (const float* input, std::size_t numFrames)
 {
     const auto required = 10 * std::max (order, numFrames);

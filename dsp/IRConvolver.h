@@ -56,6 +56,10 @@ public:
         size grows past any seen before. Audio thread. */
     float** process (const float* const* inputs, int numChannels, int numFrames);
 
+    /** Forgets the past input, as a new convolver starts. Audio thread;
+        never allocates. */
+    void clearHistory() noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getRawSampleRate() const noexcept { return rawSampleRate; }
     const std::vector<float>& getRawSamples() const noexcept { return rawSamples; }

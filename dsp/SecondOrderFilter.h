@@ -20,6 +20,8 @@ public:
         return y;
     }
 
+    void clearState() noexcept override { x1 = y1 = x2 = y2 = 0.0f; }
+
     void calcLowPass() override;
     void calcHighPass() override;
     void calcAllPass() override;

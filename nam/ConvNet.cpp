@@ -58,6 +58,12 @@ void ConvNet::Reset (double newSampleRate, int newMaxBlockSize)
     finishReset();
 }
 
+void ConvNet::ClearHistory()
+{
+    for (auto& h : inputs)
+        h.clear();
+}
+
 void ConvNet::process (float** input, float** output, int numFrames)
 {
     inChunks (input, output, numFrames, [this] (float** in, float** out, int n) { processBlock (in, out, n); });

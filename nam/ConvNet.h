@@ -28,6 +28,7 @@ public:
     ConvNet (const Shape& shape, const std::vector<float>& weights);
 
     void Reset (double sampleRate, int maxBlockSize) override;
+    void ClearHistory() override;
     void process (float** input, float** output, int numFrames) override;
     int GetPrewarmSamples() const override { return prewarmSamples; }
 

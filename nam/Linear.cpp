@@ -59,6 +59,22 @@ void Linear::Reset (double newSampleRate, int newMaxBlockSize)
     finishReset();
 }
 
+void Linear::ClearHistory()
+{
+    for (Channel& ch : channels)
+    {
+        std::fill (ch.history.begin(), ch.history.end(), 0.0f);
+        ch.position = directTaps - 1;
+        std::fill (ch.block.begin(), ch.block.end(), 0.0f);
+        std::fill (ch.previous.begin(), ch.previous.end(), 0.0f);
+        std::fill (ch.tail.begin(), ch.tail.end(), 0.0f);
+        for (auto& spectrum : ch.spectra)
+            std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
+        ch.newest = 0;
+        ch.fill = 0;
+    }
+}
+
 float Linear::direct (const float* recent) const
 {
     float lanes[8] = {};

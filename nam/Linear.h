@@ -23,6 +23,7 @@ public:
     Linear (std::vector<float> response, float bias, int inChannels, int outChannels, int partition);
 
     void Reset (double sampleRate, int maxBlockSize) override;
+    void ClearHistory() override;
     void process (float** input, float** output, int numFrames) override;
     int GetPrewarmSamples() const override { return 0; }
 

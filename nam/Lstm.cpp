@@ -54,6 +54,8 @@ Lstm::Lstm (const Shape& s, const std::vector<float>& weights, double expectedSa
                                       hidden[static_cast<std::size_t> (l)].data(), cell[static_cast<std::size_t> (l)].data(),
                                       l == 0 ? s.inputs : s.hidden, s.hidden, hp });
     scratch.assign (static_cast<std::size_t> (padRows (s.inputs) + rows + 16), 0.0f);
+    initialHidden = hidden;
+    initialCell = cell;
     prewarmSamples = expectedSampleRate > 0.0 ? std::max (1, static_cast<int> (0.5 * expectedSampleRate)) : 1;
 }
 
@@ -61,6 +63,15 @@ void Lstm::Reset (double newSampleRate, int newMaxBlockSize)
 {
     noteReset (newSampleRate, newMaxBlockSize);
     finishReset();
+}
+
+void Lstm::ClearHistory()
+{
+    for (std::size_t l = 0; l < hidden.size(); ++l)
+    {
+        std::copy (initialHidden[l].begin(), initialHidden[l].end(), hidden[l].begin());
+        std::copy (initialCell[l].begin(), initialCell[l].end(), cell[l].begin());
+    }
 }
 
 void Lstm::process (float** input, float** output, int numFrames)

@@ -25,12 +25,15 @@ public:
     Lstm (const Shape& shape, const std::vector<float>& weights, double expectedSampleRate);
 
     void Reset (double sampleRate, int maxBlockSize) override;
+    /** Back to the file's initial hidden and cell state. */
+    void ClearHistory() override;
     void process (float** input, float** output, int numFrames) override;
     int GetPrewarmSamples() const override { return prewarmSamples; }
 
 private:
     const Kernels& kernels;
     std::vector<AlignedBuffer> layerWeights, layerBiases, hidden, cell;
+    std::vector<AlignedBuffer> initialHidden, initialCell;
     std::vector<LstmLayer> layers;
     std::vector<float> headWeights, headBiases;
     AlignedBuffer scratch;

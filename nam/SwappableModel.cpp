@@ -24,6 +24,11 @@ void SwappableModel::process (float** input, float** output, int numFrames)
     swap.acquire()->process (input, output, numFrames);
 }
 
+void SwappableModel::ClearHistory()
+{
+    swap.acquire()->ClearHistory();
+}
+
 int SwappableModel::GetPrewarmSamples() const
 {
     return swap.newest()->GetPrewarmSamples();

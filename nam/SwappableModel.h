@@ -15,6 +15,7 @@ class SwappableModel : public DSP, public SlimmableModel
 public:
     void Reset (double sampleRate, int maxBlockSize) override;
     void process (float** input, float** output, int numFrames) override;
+    void ClearHistory() override;
     int GetPrewarmSamples() const override;
     void SetSlimmableSize (double size) override;
 

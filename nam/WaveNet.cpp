@@ -164,6 +164,24 @@ void WaveNet::Reset (double newSampleRate, int newMaxBlockSize)
     finishReset();
 }
 
+void WaveNet::ClearHistory()
+{
+    for (Array& a : arrays)
+    {
+        for (Layer& l : a.layers)
+        {
+            l.input.clear();
+            if (l.films[convPreFilm])
+                l.convInput.clear();
+        }
+        a.accumulator.clear();
+    }
+    for (auto& h : postInputs)
+        h.clear();
+    if (conditionDsp)
+        conditionDsp->ClearHistory();
+}
+
 void WaveNet::process (float** input, float** output, int numFrames)
 {
     inChunks (input, output, numFrames, [this] (float** in, float** out, int n) { processBlock (in, out, n); });

@@ -20,6 +20,7 @@ public:
     WaveNet (const WaveNetConfig& net, const std::vector<float>& weights, std::unique_ptr<DSP> conditionDsp);
 
     void Reset (double sampleRate, int maxBlockSize) override;
+    void ClearHistory() override;
     void process (float** input, float** output, int numFrames) override;
     int GetPrewarmSamples() const override { return prewarmSamples; }
 

@@ -21,6 +21,12 @@ public:
         no lock, no system call. A mono model reads input[0], writes output[0]. */
     virtual void process (float** input, float** output, int numFrames) = 0;
 
+    /** Forgets every past sample (a recurrent model goes back to its initial
+        state), as Reset would but without sizing anything or prewarming:
+        for a model whose output stopped being finite. Audio thread, after a
+        Reset; no allocation. */
+    virtual void ClearHistory() = 0;
+
     /** The rate the model was trained at, -1 when the file does not say. */
     virtual double GetExpectedSampleRate() const { return expectedSampleRate; }
     virtual int NumInputChannels() const { return numInputChannels; }

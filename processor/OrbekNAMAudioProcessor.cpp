@@ -6,6 +6,8 @@
 #include "processor/ImpulseResponseReader.h"
 #include "processor/SharedConstants.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float minusInfinityDb = -100.0f;
@@ -47,6 +49,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
 bool isOn (const juce::AudioProcessorParameter* p)
 {
     return p != nullptr && p->getValue() >= 0.5f;
+}
+
+/** True when every sample is a finite number. Audio thread. */
+bool allFinite (const float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (samples[i]))
+            return false;
+    return true;
 }
 
 // The tone-stack bands: index, corner frequency, and the Q for a boost and a cut.
@@ -378,8 +389,16 @@ void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     applyRampedGain (buffer, *inputCache);
     for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch), -sampleLimit,
-                                           sampleLimit, n);
+    {
+        float* samples = buffer.getWritePointer (ch);
+        juce::FloatVectorOperations::clip (samples, samples, -sampleLimit, sampleLimit, n);
+        // The clip lets a host's NaN through, which would stay in the gate's
+        // and the model's state for good.
+        if (! allFinite (samples, n))
+            for (int i = 0; i < n; ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
+    }
 
     nam::DSP* currentModel = nullptr;
     {
@@ -441,6 +460,18 @@ void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam
         stage = outputPointers.data();
     }
 
+    // A stage whose output is no longer a finite number (a weight near the
+    // float limit, a state that ran away) would reach the host as full-scale
+    // DC through the clip: the block is silenced and that stage forgets its
+    // past, here and after the tone stack and the impulse response.
+    bool silenced = false;
+    if (! allFinite (stage[0], n))
+    {
+        currentModel->ClearHistory();
+        juce::FloatVectorOperations::clear (stage[0], n);
+        silenced = true;
+    }
+
     updateToneStack();
 
     // Every channel carries the first channel's signal from here on: the
@@ -467,12 +498,33 @@ void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam
         }
     }
 
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! allFinite (processBuffer.getReadPointer (ch), n))
+        {
+            toneStack.clearState();
+            processBuffer.clear (0, n);
+            silenced = true;
+            break;
+        }
+
     float** result = outputPointers.data();
     if (currentIr != nullptr && irCache->value)
+    {
         result = currentIr->process (outputPointers.data(), numChannels, n);
+        if (! allFinite (result[0], n))
+        {
+            currentIr->clearHistory();
+            silenced = true;
+        }
+    }
 
     for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), result[ch], -sampleLimit, sampleLimit, n);
+    {
+        if (silenced)
+            buffer.clear (ch, 0, n);
+        else
+            juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), result[ch], -sampleLimit, sampleLimit, n);
+    }
 }
 
 void OrbekNAMAudioProcessor::updateToneStack()
