@@ -122,7 +122,7 @@ juce::Image iconsZoomed (const juce::File& art)
     const auto settings = load (art, "settings_icon.png");
     const auto logo = load (art, "logo192.png");
     const auto appIcon = load (art, "appiconsmall.png");
-    juce::Image small (juce::Image::ARGB, 330, 96, true);
+    juce::Image small (juce::Image::ARGB, 490, 130, true);
     {
         juce::Graphics g (small);
         g.fillAll (juce::Colour (0xff080808));
@@ -136,6 +136,10 @@ juce::Image iconsZoomed (const juce::File& art)
         drawTinted (g, logo, { 100.0f, 24.0f, 96.0f, 25.0f }, juce::Colours::white, false);
         g.drawImageAt (appIcon, 210, 24);
         g.drawImage (appIcon, { 250.0f, 24.0f, 24.0f, 24.0f }, juce::RectanglePlacement::stretchToFit, false);
+        // The strip at its own size, as the tool bar shows it at 150 %.
+        for (int i = 0; i < 15; ++i)
+            drawTinted (g, strip.getClippedImage ({ 0, i * 30, 30, 30 }), { 1.0f + 32.0f * (float) i, 96.0f, 30.0f, 30.0f },
+                        juce::Colour (0xffdadada), true);
     }
     juce::Image big (juce::Image::ARGB, small.getWidth() * 3, small.getHeight() * 3, true);
     juce::Graphics g (big);

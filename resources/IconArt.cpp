@@ -179,8 +179,9 @@ void iconMenu (ArtCanvas& canvas)
 {
     auto& g = canvas.graphics();
     g.setColour (ink);
-    for (float y : { 7.0f, 13.5f, 20.0f })
-        g.fillRoundedRectangle (5.0f, y, 20.0f, 3.0f, 1.5f);
+    // Whole-pixel bars, so they stay sharp at the strip's own size.
+    for (float y : { 7.0f, 13.0f, 19.0f })
+        g.fillRoundedRectangle (5.0f, y, 20.0f, 3.0f, 1.0f);
 }
 } // namespace
 
