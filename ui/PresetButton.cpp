@@ -3,12 +3,15 @@
 #include "ui/LookAndFeelGeometry.h"
 #include "ui/UiTheme.h"
 
+#include <cmath>
+
 namespace OrbekUI
 {
 namespace
 {
 constexpr float cornerSize = 8.0f;
 constexpr float maximumFontHeight = 16.0f;
+constexpr int arrowGap = 2;
 } // namespace
 
 void PresetButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -31,9 +34,15 @@ void PresetButton::paintText (juce::Graphics& g, bool highlightedOrDown)
     g.setColour (highlightedOrDown ? theme.accentHighlightColour
                                    : theme.accentColour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
 
-    // Laid out as a text button's text, but left-aligned like a menu's title.
-    const auto area = LookAndFeelGeometry::textButtonTextArea (getWidth(), getHeight(), font.getHeight(),
-                                                               isConnectedOnLeft(), isConnectedOnRight());
+    // Laid out as a text button's text, but left-aligned like a menu's title,
+    // and stopping short of the arrow so a long name is fitted beside it
+    // instead of running underneath.
+    auto area = LookAndFeelGeometry::textButtonTextArea (getWidth(), getHeight(), font.getHeight(),
+                                                         isConnectedOnLeft(), isConnectedOnRight());
+    const int arrowLeft = static_cast<int> (std::floor (LookAndFeelGeometry::comboBoxArrow (getWidth(), getHeight())
+                                                            .getBounds()
+                                                            .getX()));
+    area.setRight (juce::jmin (area.getRight(), arrowLeft - arrowGap));
     if (area.getWidth() > 0)
         g.drawFittedText (getButtonText(), area, juce::Justification::left, 2);
 }

@@ -139,6 +139,23 @@ TEST (PresetButton, TooNarrowForItsIndentsDrawsNoText)
         }
 }
 
+TEST (PresetButton, ALongNameStopsShortOfTheArrow)
+{
+    OrbekUI::PresetButton button;
+    button.setSize (220, 22);
+    button.setButtonText ("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+    const auto image = paintButtonState (button, false, false);
+    // The arrow's left corner lies at 203.5; the accent-coloured text ends
+    // before it, while the arrow itself is grey.
+    EXPECT_TRUE (areaHasColour (image, { 150, 4, 50, 14 }, defaults().presetButtonColour.overlaidWith (defaults().accentColour), 40));
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 202; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            ASSERT_FALSE (p.getBlue() > p.getRed() + 20) << "text under the arrow at " << x << ", " << y;
+        }
+}
+
 TEST (PresetButton, FollowsAColourTheProductWritesIntoTheTheme)
 {
     auto& theme = UiTheme::get();
