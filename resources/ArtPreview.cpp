@@ -179,7 +179,7 @@ int main (int argc, char** argv)
     const auto full = panel (art);
     save (out, "panel.png", full);
     save (out, "panel_two_thirds.png", scaled (full, 2.0f / 3.0f));
-    save (out, "panel_detail.png", scaled (full.getClippedImage ({ 140, 20, 440, 220 }), 2.0f));
+    save (out, "panel_detail.png", scaled (full.getClippedImage ({ 40, 20, 520, 220 }), 2.0f));
     save (out, "panel_corner.png", scaled (full.getClippedImage ({ 0, 240, 330, 260 }), 2.0f));
     save (out, "icons.png", icons (art));
     save (out, "knobs.png", knobFrames (art));

@@ -124,6 +124,35 @@ void drawScrew (juce::Graphics& g, float cx, float cy)
     g.fillPath (slot);
 }
 
+/** The pilot lamp: an amber jewel in a chrome bezel, lit. */
+void drawJewel (juce::Graphics& g, float cx, float cy)
+{
+    const float bezel = 15.0f, jewel = 10.5f;
+    juce::ColourGradient halo (juce::Colour (0x50ff9a30), cx, cy, juce::Colour (0x00ff9a30), cx + 34.0f, cy, true);
+    g.setGradientFill (halo);
+    g.fillEllipse (cx - 34.0f, cy - 34.0f, 68.0f, 68.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (cx - bezel + 1.0f, cy - bezel + 2.0f, 2 * bezel, 2 * bezel);
+    juce::ColourGradient chrome (juce::Colour (0xffe4e4e0), cx - bezel * 0.7f, cy - bezel * 0.8f,
+                                 juce::Colour (0xff2e2e30), cx + bezel * 0.7f, cy + bezel * 0.8f, false);
+    chrome.addColour (0.5, juce::Colour (0xff8c8c8a));
+    g.setGradientFill (chrome);
+    g.fillEllipse (cx - bezel, cy - bezel, 2 * bezel, 2 * bezel);
+
+    // Glass, brightest in the middle where the bulb shines through.
+    juce::ColourGradient glass (juce::Colour (0xffffe0a0), cx - 1.5f, cy - 1.5f,
+                                juce::Colour (0xff8a3c00), cx + jewel, cy + jewel, true);
+    glass.addColour (0.45, juce::Colour (0xffff9a1e));
+    g.setGradientFill (glass);
+    g.fillEllipse (cx - jewel, cy - jewel, 2 * jewel, 2 * jewel);
+    // A ring of facets catching the light round the edge.
+    g.setColour (juce::Colour (0x30000000));
+    g.drawEllipse (cx - jewel * 0.62f, cy - jewel * 0.62f, jewel * 1.24f, jewel * 1.24f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    g.fillEllipse (cx - jewel * 0.55f, cy - jewel * 0.6f, 4.0f, 3.0f);
+}
+
 void drawKnobScale (juce::Graphics& g, const ArtFonts& fonts, float cx)
 {
     // Eleven ticks, 0 to 10; only the ends and the middle are numbered, since
@@ -196,6 +225,7 @@ juce::Image drawFrontPanel (const ArtFonts& fonts)
     g.setColour (pipingColour.withAlpha (0.7f));
     g.fillRect (40.0f, dividerY - 0.5f, panelWidth - 80.0f, 1.0f);
 
+    drawJewel (g, 92.0f, controlY);
     drawLabels (g, fonts);
     drawBranding (g, fonts);
     return canvas.downsampled();
