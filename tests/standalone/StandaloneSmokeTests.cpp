@@ -44,69 +44,128 @@ std::string outputOf (const std::string& command)
 }
 } // namespace
 
+/** The program started with this settings text in a fresh home. */
+struct RunningProgram
+{
+    explicit RunningProgram (const juce::String& settingsText)
+    {
+        home = juce::File::createTempFile ("vandrel-window-home");
+        home.createDirectory();
+        settings = home.getChildFile ("Documents/Orbek engineering/Vandrel/Vandrel.cfg");
+        settings.getParentDirectory().createDirectory();
+        settings.replaceWithText (settingsText);
+
+        pid = fork();
+        if (pid == 0)
+        {
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            const int devNull = open ("/dev/null", O_WRONLY);
+            dup2 (devNull, STDOUT_FILENO);
+            dup2 (devNull, STDERR_FILENO);
+            execl (VANDREL_STANDALONE_EXE, VANDREL_STANDALONE_EXE, static_cast<char*> (nullptr));
+            _exit (127);
+        }
+    }
+
+    ~RunningProgram()
+    {
+        if (pid > 0 && waitFor (pid, std::chrono::milliseconds (1)) == -1)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+        home.deleteRecursively();
+    }
+
+    /** Finds the program's visible window and reads its outer geometry. */
+    bool findWindow()
+    {
+        for (int attempt = 0; attempt < 100 && window.empty(); ++attempt)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            window = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid) + " 2>/dev/null | head -n 1");
+        }
+        if (window.empty())
+            return false;
+        for (const auto& line : juce::StringArray::fromLines (outputOf ("xdotool getwindowgeometry --shell " + window)))
+        {
+            const int value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+            if (line.startsWith ("X=")) x = value;
+            if (line.startsWith ("Y=")) y = value;
+            if (line.startsWith ("WIDTH=")) width = value;
+        }
+        return true;
+    }
+
+    void clickAt (int windowX, int windowY) const
+    {
+        [[maybe_unused]] const int clicked = system (("xdotool mousemove " + std::to_string (x + windowX) + " "
+                                                      + std::to_string (y + windowY) + " sleep 0.3 click 1").c_str());
+    }
+
+    juce::var storedStandAlone() const { return juce::JSON::parse (settings)["StandAlone"]; }
+
+    juce::File home, settings;
+    pid_t pid = -1;
+    std::string window;
+    int x = 0, y = 0, width = 0;
+};
+
+bool canDriveTheDisplay()
+{
+    return std::getenv ("DISPLAY") != nullptr && system ("command -v xdotool > /dev/null 2>&1") == 0;
+}
+
 TEST (Standalone, TheCloseButtonSavesTheStateAndQuits)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    if (system ("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool (Debian package xdotool) is not installed";
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
 
-    const auto home = juce::File::createTempFile ("vandrel-close-home");
-    ASSERT_TRUE (home.createDirectory().wasOk());
-    const auto settings = home.getChildFile ("Documents/Orbek engineering/Vandrel/Vandrel.cfg");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (settings.replaceWithText (R"({ "StandAlone": { "windowX": 200, "windowY": 150, "shouldMuteInput": false } })"));
-
-    const pid_t pid = fork();
-    ASSERT_GE (pid, 0);
-    if (pid == 0)
-    {
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        const int devNull = open ("/dev/null", O_WRONLY);
-        dup2 (devNull, STDOUT_FILENO);
-        dup2 (devNull, STDERR_FILENO);
-        execl (VANDREL_STANDALONE_EXE, VANDREL_STANDALONE_EXE, static_cast<char*> (nullptr));
-        _exit (127);
-    }
-
-    // The window of this very process, found through its process id.
-    std::string window;
-    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        window = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid) + " 2>/dev/null | head -n 1");
-    }
-    ASSERT_FALSE (window.empty()) << "no window appeared";
-
-    const juce::StringArray geometry = juce::StringArray::fromLines (outputOf ("xdotool getwindowgeometry --shell " + window));
-    int x = 0, y = 0, width = 0;
-    for (const auto& line : geometry)
-    {
-        if (line.startsWith ("X=")) x = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        if (line.startsWith ("Y=")) y = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        if (line.startsWith ("WIDTH=")) width = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-    }
-    EXPECT_EQ (x, 200) << "placed where it was stored";
-    EXPECT_EQ (y, 150);
+    RunningProgram program (R"({ "StandAlone": { "windowX": 200, "windowY": 150, "shouldMuteInput": false } })");
+    ASSERT_TRUE (program.findWindow()) << "no window appeared";
+    EXPECT_EQ (program.x, 200) << "placed where it was stored";
+    EXPECT_EQ (program.y, 150);
 
     // The close box is the rightmost 46 pixels of the 32-pixel title bar.
-    [[maybe_unused]] const int clicked = system (("xdotool mousemove " + std::to_string (x + width - 23) + " " + std::to_string (y + 16)
-             + " sleep 0.3 click 1").c_str());
+    program.clickAt (program.width - 23, 16);
 
-    const int status = waitFor (pid, std::chrono::seconds (15));
-    if (status == -1)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
-        FAIL() << "the close button did not end the program";
-    }
+    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    ASSERT_NE (status, -1) << "the close button did not end the program";
+    program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 
-    const auto stored = juce::JSON::parse (settings)["StandAlone"];
+    const auto stored = program.storedStandAlone();
     EXPECT_TRUE (stored["pluginState"].isObject()) << "the close button saves the plug-in state";
     EXPECT_EQ (static_cast<int> (stored["windowX"]), 200);
     EXPECT_FALSE (static_cast<bool> (stored["shouldMuteInput"]));
-    home.deleteRecursively();
+}
+
+TEST (Standalone, AQuitRequestClosesTheOpenAudioSettingsFirst)
+{
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
+
+    RunningProgram program (R"({ "StandAlone": { "windowX": 100, "windowY": 100 } })");
+    ASSERT_TRUE (program.findWindow()) << "no window appeared";
+
+    // The muted input's notice lies under the editor's tool bar; its
+    // "Settings..." button is at its right end.
+    program.clickAt (program.width - 30, 32 + 24 + 15);
+    std::string popup;
+    for (int attempt = 0; attempt < 50 && popup.empty(); ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        popup = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (program.pid)
+                          + " --name 'Audio Settings' 2>/dev/null | head -n 1");
+    }
+    ASSERT_FALSE (popup.empty()) << "the Settings button opened no popup";
+
+    kill (program.pid, SIGTERM);
+    const int status = waitFor (program.pid, std::chrono::seconds (10));
+    ASSERT_NE (status, -1) << "the open popup kept the program from quitting";
+    program.pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    EXPECT_TRUE (program.storedStandAlone()["pluginState"].isObject());
 }
 
 TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
