@@ -81,6 +81,19 @@ TEST_F (OwnedMessageBoxTest, ShowsAModalBoxDrawnByTheOwnersLookAndFeel)
         EXPECT_EQ (button->getHeight(), 30) << "sized by the toolkit's button height";
 }
 
+TEST_F (OwnedMessageBoxTest, WithoutAnAssociatedComponentTheDesktopDefaultDrawsIt)
+{
+    MainLookAndFeel desktopDefault;
+    juce::LookAndFeel::setDefaultLookAndFeel (&desktopDefault);
+    {
+        OwnedMessageBox box;
+        box.show (juce::MessageBoxOptions().withTitle ("Error").withMessage ("No connection").withButton ("Ok"));
+        ASSERT_TRUE (box.isOpen());
+        EXPECT_EQ (&box.getAlertWindow()->getLookAndFeel(), &desktopDefault);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 TEST_F (OwnedMessageBoxTest, AnswersReachTheCallbackAndCloseTheBox)
 {
     const struct
