@@ -2,7 +2,7 @@
 
 #include "editor/ExpandableMenuMouseSourceState.h"
 #include "editor/ExpandableMenuRowAccessibilityHandler.h"
-#include "editor/ExpandableMenuSectionHeaderSize.h"
+#include "ui/MainLookAndFeel.h"
 #include "ui/UiTheme.h"
 
 using MenuWindow = ExpandablePopupMenu::HelperClasses::MenuWindow;
@@ -13,6 +13,14 @@ constexpr int indentPerLevel = 16;
 /** Room for the indentation's start and the expand arrow of a normal row. */
 constexpr int arrowAllowance = 26;
 constexpr int maxRowHeight = 600;
+
+ExpandableMenuGeometry::Size sectionHeaderSize (juce::LookAndFeel& lf, const juce::String& text,
+                                                const juce::PopupMenu::Options& options)
+{
+    ExpandableMenuGeometry::Size size;
+    OrbekUI::MainLookAndFeel::getIdealPopupMenuSectionHeaderSize (lf, text, options, size.width, size.height);
+    return size;
+}
 
 juce::LookAndFeel& lookAndFeelFor (const ExpandablePopupMenu& menu)
 {

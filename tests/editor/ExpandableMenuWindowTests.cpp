@@ -1,4 +1,5 @@
 #include "editor/ExpandableMenuRowAccessibilityHandler.h"
+#include "ui/MainLookAndFeel.h"
 #include "ui/UiTheme.h"
 #include "tests/editor/MenuTestHost.h"
 
@@ -113,7 +114,7 @@ protected:
 
     static void passGuardTime() { pumpMessagesFor (300ms); }
 
-    juce::LookAndFeel_V4 lookAndFeel;
+    OrbekUI::MainLookAndFeel lookAndFeel;
     MenuTestHost host;
     KeyRecordingButton target;
     int targetClicks = 0;
@@ -157,22 +158,20 @@ TEST_F (ExpandableMenuWindowTest, TheReleaseOfThePressThatOpenedTheMenuChoosesNo
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     const juce::Point<int> pressPoint (target.getScreenX() + 100, screen.getCentreY());
     host.glideTo (pressPoint);
-    host.mouse.press();
-    pumpMessagesFor (80ms);
+    host.press();
 
     auto& window = show (leaves (5));
     EXPECT_FALSE (window.isReleaseArmed());
     pumpMessagesFor (300ms);
-    host.mouse.release();
-    pumpMessagesFor (150ms);
+    host.release();
+    pumpMessagesFor (100ms);
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (chosen.isEmpty());
     EXPECT_TRUE (window.isReleaseArmed());
 
     // The next click on the same row, without moving, chooses it.
-    host.mouse.press();
-    pumpMessagesFor (60ms);
-    host.mouse.release();
+    host.press();
+    host.release();
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
     pumpMessagesUntil ([this] { return ! chosen.isEmpty(); });
     EXPECT_EQ (chosen, juce::StringArray ("Model 2"));
@@ -185,18 +184,21 @@ TEST_F (ExpandableMenuWindowTest, AReleaseWithinTheGuardTimeNeitherChoosesNorDis
     host.glideTo ({ target.getScreenX() + 100, screen.getCentreY() });
 
     auto& window = show (leaves (5));
+    const auto opened = juce::Time::getMillisecondCounter();
+    pumpMessagesFor (30ms); // the window is mapped before the press
     host.mouse.press();
-    pumpMessagesFor (30ms);
+    MenuTestHost::waitForButton (true, 0ms);
     host.mouse.release();
-    pumpMessagesFor (30ms);
+    MenuTestHost::waitForButton (false, 0ms);
+    if (juce::Time::getMillisecondCounter() > opened + 200)
+        GTEST_SKIP() << "the X server took longer than the guard time to deliver a click";
     pumpMessagesFor (150ms);
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (chosen.isEmpty());
 
     passGuardTime();
-    host.mouse.press();
-    pumpMessagesFor (60ms);
-    host.mouse.release();
+    host.press();
+    host.release();
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
     pumpMessagesUntil ([this] { return ! chosen.isEmpty(); });
     EXPECT_EQ (chosen, juce::StringArray ("Model 2"));

@@ -18,12 +18,21 @@ public:
     MenuTestHost()
     {
         setOpaque (true);
-        setBounds (40, 40, 800, 300);
+        // Tall enough to hold the middle of the screen, where aligned menus open.
+        setBounds (40, 40, 800, 1000);
         addToDesktop (juce::ComponentPeer::windowHasDropShadow);
         setVisible (true);
         toFront (true);
         pumpMessagesUntil ([this] { return isShowing() && juce::Process::isForegroundProcess(); },
                            std::chrono::milliseconds (3000));
+
+        // The pointer reaching the window proves the server has it mapped where
+        // the tests will press.
+        if (mouse.isAvailable())
+        {
+            mouse.moveTo (getScreenBounds().getCentre());
+            pumpMessagesUntil ([this] { return isMouseOver (true); }, std::chrono::milliseconds (3000));
+        }
     }
 
     ~MenuTestHost() override
@@ -84,13 +93,33 @@ public:
         pumpMessagesFor (std::chrono::milliseconds (40));
     }
 
+    /** Presses and waits until the framework has seen it (a loaded X
+        server may take a while), then a little longer. */
+    void press()
+    {
+        mouse.press();
+        waitForButton (true);
+    }
+
+    void release()
+    {
+        mouse.release();
+        waitForButton (false);
+    }
+
     void clickAt (juce::Point<int> target)
     {
         glideTo (target);
-        mouse.press();
-        pumpMessagesFor (std::chrono::milliseconds (60));
-        mouse.release();
-        pumpMessagesFor (std::chrono::milliseconds (60));
+        press();
+        release();
+    }
+
+    /** Until the framework has seen the button go down or up, then `settle` longer. */
+    static void waitForButton (bool down, std::chrono::milliseconds settle = std::chrono::milliseconds (50))
+    {
+        pumpMessagesUntil ([down] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() == down; },
+                           std::chrono::milliseconds (2000));
+        pumpMessagesFor (settle);
     }
 
     FakeMouse mouse;
