@@ -293,7 +293,9 @@ TEST_F (BaseEditorTest, EachUpdateResultOpensItsDialog)
         }
         EXPECT_EQ (e.getToolBar()->getUpdateButton().isVisible(), c.updateButton);
         if (c.updateButton)
+        {
             EXPECT_EQ (e.getToolBar()->getUpdateButton().getButtonText(), c.result.message);
+        }
         editor.reset();
     }
 }

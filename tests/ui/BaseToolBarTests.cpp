@@ -208,7 +208,9 @@ TEST (CpuMeterBar, FillsByLoadInItsColourAndPrintsThePercentage)
         EXPECT_EQ (image.getPixelAt (2, 1).getARGB(), c.fill);
         EXPECT_EQ (image.getPixelAt (c.filledUpTo - 1, 1).getARGB(), c.fill);
         if (c.load < 1.0f)
+        {
             EXPECT_EQ (image.getPixelAt (c.filledUpTo + 2, 1).getARGB(), 0xff1c1c1cu);
+        }
     }
 }
 
@@ -401,7 +403,9 @@ TEST_F (ToolBarTest, PresetMenuListsUserSubMenuThenFactoryPresetsAndSelectsByAct
         EXPECT_FALSE (e.ticked);
         // Every item can be chosen: no item id reads as "dismissed".
         if (! e.separator && ! e.hasSubMenu)
+        {
             EXPECT_NE (e.itemId, 0) << e.text;
+        }
     }
 
     processor->setGain (9.0f);
@@ -454,7 +458,9 @@ TEST_F (ToolBarTest, MainMenuHasTheInterfaceAndHelpItemsInOrder)
         EXPECT_FALSE (entryNamed (entries, text).ticked) << text;
     for (const auto& e : entries)
         if (! e.separator && ! e.header)
+        {
             EXPECT_NE (e.itemId, 0) << e.text;
+        }
 }
 
 TEST_F (ToolBarTest, MainMenuTicksAndEnablesFromTheEditorsState)
@@ -474,7 +480,9 @@ TEST_F (ToolBarTest, MainMenuTicksAndEnablesFromTheEditorsState)
     entries = readMenu (toolBar->buildMainMenu());
     for (const auto& e : entries)
         if (e.text.endsWith ("%"))
+        {
             EXPECT_FALSE (e.ticked) << e.text;
+        }
     EXPECT_TRUE (entryNamed (entries, "Check for updates...").enabled);
 }
 
