@@ -29,6 +29,16 @@ bool writeAll (int fd, const char* bytes, size_t size)
 
 } // namespace
 
+int removeStaleTemporaryFiles (const juce::File& folder, const juce::String& targetPattern)
+{
+    int removed = 0;
+    // The same name form replaceFileContent makes: "." + target + "." + six characters.
+    for (const auto& leftover : folder.findChildFiles (juce::File::findFiles, false, "." + targetPattern + ".??????"))
+        if (! leftover.isSymbolicLink() && leftover.deleteFile())
+            ++removed;
+    return removed;
+}
+
 bool replaceFileContent (const juce::File& requestedTarget, const void* data, size_t size)
 {
     // A file the user linked elsewhere is replaced where the link points.

@@ -17,4 +17,11 @@ inline bool replaceFileContent (const juce::File& target, const juce::MemoryBloc
 {
     return replaceFileContent (target, bytes.getData(), bytes.getSize());
 }
+
+/** Removes the temporary files that replaceFileContent leaves behind when it
+    is interrupted (a crash, a power cut) for targets in `folder` whose names
+    match `targetPattern` (a wildcard such as "*.preset"). Only while holding
+    the lock every writer of those targets holds: then no write is under way
+    and every such file is stale. Returns how many were removed. */
+int removeStaleTemporaryFiles (const juce::File& folder, const juce::String& targetPattern);
 } // namespace OrbekPlatform

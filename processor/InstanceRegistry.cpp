@@ -45,7 +45,17 @@ InstanceRegistry::InstanceRegistry()
         return;
 
     mapping = OrbekPlatform::SharedMappedFile::open (registryFileName);
-    if (mapping == nullptr || mapping->getSize() < sizeof (SharedData))
+    if (mapping != nullptr && mapping->getSize() != sizeof (SharedData))
+    {
+        // A crash between creating and filling the file leaves it short, and
+        // a short file would keep every later instance out for good. Under
+        // the lock no other instance is using it: it is made afresh.
+        mapping.reset();
+        if (OrbekPlatform::PrivateTempFolder::removeFile (registryFileName)
+            && OrbekPlatform::SharedMappedFile::createZeroFilled (registryFileName, sizeof (SharedData)))
+            mapping = OrbekPlatform::SharedMappedFile::open (registryFileName);
+    }
+    if (mapping == nullptr || mapping->getSize() != sizeof (SharedData))
     {
         mapping.reset();
         return;

@@ -97,6 +97,11 @@ void PresetsLibrary::scanUserPresets()
     // it can't be taken) still never sees half a file.
     OrbekPlatform::NamedProcessLock::ScopedLock scoped (lock);
 
+    // Every preset write holds the lock: a temporary file of one left now is
+    // from a write that was cut short.
+    if (scoped.isLocked())
+        OrbekPlatform::removeStaleTemporaryFiles (OrbekSystem::getPresetsFolder(), "*.preset");
+
     auto files = OrbekSystem::getPresetsFolder().findChildFiles (juce::File::findFiles, false, "*.preset");
     std::sort (files.begin(), files.end(), listedBefore);
 
@@ -144,7 +149,7 @@ void PresetsLibrary::sanitise (PresetEntry& entry) const
     }
 }
 
-void PresetsLibrary::writePresetFile (PresetEntry& entry)
+bool PresetsLibrary::writePresetFile (PresetEntry& entry)
 {
     OrbekPlatform::NamedProcessLock::ScopedLock scoped (lock);
 
@@ -156,8 +161,19 @@ void PresetsLibrary::writePresetFile (PresetEntry& entry)
     juce::MemoryOutputStream stream;
     juce::JSON::writeToStream (stream, entry.toJson(), false, 15);
 
-    // A failed write keeps the preset in memory and the old file as it was.
-    OrbekPlatform::replaceFileContent (entry.file, stream.getData(), stream.getDataSize());
+    if (scoped.isLocked())
+        OrbekPlatform::removeStaleTemporaryFiles (entry.file.getParentDirectory(), entry.file.getFileName());
+
+    // A failed write keeps the preset in memory and the old file as it was;
+    // the caller is told, since the preset would be gone after a restart.
+    if (OrbekPlatform::replaceFileContent (entry.file, stream.getData(), stream.getDataSize()))
+    {
+        lastWriteError.clear();
+        return true;
+    }
+    lastWriteError = "The preset \"" + entry.name + "\" could not be saved to " + entry.file.getFullPathName()
+                     + ". It stays available until Vandrel is closed.";
+    return false;
 }
 
 juce::StringArray PresetsLibrary::currentExtras() const
@@ -200,6 +216,7 @@ void PresetsLibrary::restoreCurrentPreset (int id)
 
 int PresetsLibrary::addUserPreset (const juce::String& name, const juce::ValueTree& state, const juce::StringArray& extras)
 {
+    lastWriteError.clear();
     if (legalPresetName (name).isEmpty())
         return -1;
 
@@ -222,22 +239,24 @@ int PresetsLibrary::addUserPreset (const juce::String& name, const juce::ValueTr
     return id;
 }
 
-void PresetsLibrary::saveUserPreset (const juce::ValueTree& state, const juce::StringArray& extras)
+bool PresetsLibrary::saveUserPreset (const juce::ValueTree& state, const juce::StringArray& extras)
 {
+    lastWriteError.clear();
     auto* entry = findUserEntry (currentId);
     if (entry == nullptr)
-        return;
+        return true;
 
     entry->state = state.createCopy();
     entry->extras = extras;
     sanitise (*entry);
-    writePresetFile (*entry);
+    const bool written = writePresetFile (*entry);
 
     if (modified)
     {
         modified = false;
         notifyChange();
     }
+    return written;
 }
 
 bool PresetsLibrary::deleteUserPreset()

@@ -57,11 +57,20 @@ public:
 
     /** Adds a user preset and writes its file; returns its id. A name that is
         empty once made legal for a file name is refused: -1, nothing written
-        or changed. The new preset is not made current. */
+        or changed. The new preset is not made current. When its file could
+        not be written the preset is still added (it lasts until the program
+        closes) and getLastWriteError() says so. */
     int addUserPreset (const juce::String& name, const juce::ValueTree& state, const juce::StringArray& extras);
 
-    /** Stores new content in the current user preset and writes its file. */
-    void saveUserPreset (const juce::ValueTree& state, const juce::StringArray& extras);
+    /** Stores new content in the current user preset and writes its file.
+        False when the file could not be written (the new content stays in
+        memory; getLastWriteError() says what failed). True when there is no
+        current user preset (nothing to write). */
+    bool saveUserPreset (const juce::ValueTree& state, const juce::StringArray& extras);
+
+    /** Why the last preset file write failed, for a "Warning" message box;
+        empty after a write that succeeded. */
+    const juce::String& getLastWriteError() const noexcept { return lastWriteError; }
 
     /** Deletes the current user preset and its file; false (and nothing
         changed) when there is none or its file can't be removed. */
@@ -82,7 +91,7 @@ private:
 
     void scanUserPresets();
     void sanitise (PresetEntry& entry) const;
-    void writePresetFile (PresetEntry& entry);
+    bool writePresetFile (PresetEntry& entry);
     const PresetEntry* findEntry (int id) const;
     PresetEntry* findUserEntry (int id);
     juce::StringArray currentExtras() const;
@@ -100,6 +109,7 @@ private:
     int currentId = 0;
     bool modified = false;
     OrbekPlatform::NamedProcessLock* lock = nullptr;
+    juce::String lastWriteError;
 
     JUCE_DECLARE_NON_COPYABLE (PresetsLibrary)
 };

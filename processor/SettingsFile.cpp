@@ -106,7 +106,8 @@ SettingsFile::SettingsFile (const Options& o)
     : juce::PropertySet (o.ignoreCaseOfKeyNames),
       file (o.getDefaultFile()),
       options (o),
-      processLock (o.processLock)
+      processLock (o.processLock),
+      lastSeenOnDisk (o.ignoreCaseOfKeyNames)
 {
     reload();
 }
@@ -129,50 +130,59 @@ bool SettingsFile::needsToBeSaved() const
     return needsWriting;
 }
 
+SettingsFile::FileContent SettingsFile::readFile() const
+{
+    FileContent result { juce::StringPairArray (options.ignoreCaseOfKeyNames) };
+    if (! file.exists())
+        return result;
+
+    result.exists = true;
+    juce::MemoryBlock content;
+    if (! OutsideDataReader::loadTextFile (file, content))
+    {
+        // It exists but can't be read: keep it rather than overwrite it later.
+        result.opened = false;
+        result.damaged = ! file.isDirectory();
+        return result;
+    }
+
+    if (startsWith (content, binaryMagic) || startsWith (content, compressedMagic))
+        readBinary (content, result);
+    else if (! readXml (content, result))
+        readJson (content, result);
+    return result;
+}
+
 bool SettingsFile::reload()
 {
     OrbekPlatform::NamedProcessLock::ScopedLock scopedProcessLock (processLock);
     if (scopedProcessLock.failed())
         return false;
 
-    hasLoaded = true;
-    keepUnreadableFile = false;
-
-    if (! file.exists())
+    const auto content = readFile();
     {
-        loadedCorrectly = true;
-        return true;
-    }
+        const juce::ScopedLock sl (getLock());
+        hasLoaded = true;
+        keepUnreadableFile = content.damaged;
+        getAllProperties().clear();
+        getAllProperties().addArray (content.pairs);
+        lastSeenOnDisk = content.pairs;
+        loadedCorrectly = content.opened;
 
-    juce::MemoryBlock content;
-    if (! OutsideDataReader::loadTextFile (file, content))
-    {
-        // It exists but can't be read: keep it rather than overwrite it later.
-        keepUnreadableFile = ! file.isDirectory();
-        loadedCorrectly = false;
-        return false;
+        // A JSON file is written again in this product's own layout soon after.
+        if (content.wasJson && content.pairs.size() > 0)
+            propertyChanged();
     }
-
-    if (startsWith (content, binaryMagic) || startsWith (content, compressedMagic))
-        loadedCorrectly = loadAsBinary (content);
-    else if (loadAsXml (content))
-        loadedCorrectly = true;
-    else
-    {
-        loadAsJson (content);
-        loadedCorrectly = true;
-    }
-
     return loadedCorrectly;
 }
 
-bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
+void SettingsFile::readBinary (const juce::MemoryBlock& content, FileContent& result) const
 {
     juce::MemoryBlock payload;
     if (! binaryPayload (content, startsWith (content, compressedMagic), payload) || payload.getSize() < 4)
     {
-        keepUnreadableFile = true;
-        return true;
+        result.damaged = true;
+        return;
     }
 
     // The pairs are read from the bytes directly: the framework's string
@@ -185,8 +195,8 @@ bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
     size_t position = 4;
     if (expected < 0)
     {
-        keepUnreadableFile = true;
-        return true;
+        result.damaged = true;
+        return;
     }
 
     /** The next zero-terminated text; false at the end of the data. */
@@ -216,13 +226,12 @@ bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
             pairs.set (key, value);
     }
 
-    getAllProperties().addArray (pairs);
+    result.pairs = pairs;
     // A truncated file is kept aside before it is overwritten.
-    keepUnreadableFile = damaged || readPairs < expected;
-    return true;
+    result.damaged = damaged || readPairs < expected;
 }
 
-bool SettingsFile::loadAsXml (const juce::MemoryBlock& content)
+bool SettingsFile::readXml (const juce::MemoryBlock& content, FileContent& result) const
 {
     auto xml = OutsideDataReader::parseXmlIfTagMatches (content.getData(), content.getSize(), propertiesTag.toString());
     if (xml == nullptr)
@@ -235,26 +244,27 @@ bool SettingsFile::loadAsXml (const juce::MemoryBlock& content)
             continue;
 
         if (auto* element = child->getFirstChildElement())
-            getAllProperties().set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            result.pairs.set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
         else
-            getAllProperties().set (name, child->getStringAttribute (valAttribute));
+            result.pairs.set (name, child->getStringAttribute (valAttribute));
     }
     return true;
 }
 
-void SettingsFile::loadAsJson (const juce::MemoryBlock& content)
+void SettingsFile::readJson (const juce::MemoryBlock& content, FileContent& result) const
 {
     const auto parsed = OutsideDataReader::parseJson (content.getData(), content.getSize());
     auto* object = parsed.getDynamicObject();
 
     if (object == nullptr)
     {
-        keepUnreadableFile = ! holdsOnlyWhiteSpace (content);
+        result.damaged = ! holdsOnlyWhiteSpace (content);
         return;
     }
 
+    result.wasJson = true;
     for (const auto& property : object->getProperties())
-        setValue (property.name.toString(), jsonValueAsText (property.value));
+        result.pairs.set (property.name.toString(), jsonValueAsText (property.value));
 }
 
 void SettingsFile::propertyChanged()
@@ -266,7 +276,18 @@ void SettingsFile::propertyChanged()
     if (options.millisecondsBeforeSaving > 0)
         startTimer (options.millisecondsBeforeSaving);
     else if (options.millisecondsBeforeSaving == 0)
-        save();
+    {
+        // The caller holds the property lock, which comes after the process
+        // lock: saving now may only try for the process lock, never wait.
+        if (processLock == nullptr || processLock->enter (0))
+        {
+            save();
+            if (processLock != nullptr)
+                processLock->exit();
+        }
+        else
+            startTimer (1);
+    }
 }
 
 void SettingsFile::timerCallback()
@@ -280,58 +301,95 @@ void SettingsFile::timerCallback()
         return;
     }
 
-    const juce::ScopedLock sl (getLock());
-    if (needsWriting)
+    if (needsToBeSaved())
         save();
+    else
+        stopTimer();
 }
 
 bool SettingsFile::save()
 {
-    const juce::ScopedLock sl (getLock());
-    stopTimer();
-
     if (options.doNotSave || file == juce::File() || file.isDirectory()
         || ! file.getParentDirectory().createDirectory().wasOk())
         return false;
+
+    // The process lock comes first, then the property lock, on every path.
+    OrbekPlatform::NamedProcessLock::ScopedLock scopedProcessLock (processLock);
+    if (scopedProcessLock.failed())
+        return false;
+    stopTimer();
 
     // Without a load the in-memory store is not what the file holds.
     if (! hasLoaded)
         return false;
 
+    // Other instances share the file: what they wrote since this one last
+    // read it stays, and only the keys this one changed go over it. A file
+    // that can't be read cleanly gets this instance's whole store instead.
+    const auto content = readFile();
+    juce::StringPairArray merged (options.ignoreCaseOfKeyNames);
+    {
+        const juce::ScopedLock sl (getLock());
+        const auto& mine = getAllProperties();
+        if (content.exists && content.opened && ! content.damaged)
+        {
+            merged = content.pairs;
+            for (const auto& key : lastSeenOnDisk.getAllKeys())
+                if (! mine.containsKey (key))
+                    merged.remove (juce::StringRef (key));
+            for (int i = 0; i < mine.size(); ++i)
+            {
+                const auto& key = mine.getAllKeys()[i];
+                const auto& value = mine.getAllValues()[i];
+                if (! lastSeenOnDisk.containsKey (key) || lastSeenOnDisk[key] != value)
+                    merged.set (key, value);
+            }
+            getAllProperties().clear();
+            getAllProperties().addArray (merged);
+        }
+        else
+            merged = mine;
+        keepUnreadableFile = content.damaged;
+    }
+
+    juce::MemoryBlock bytes;
     switch (options.storageFormat)
     {
-        case storeAsJSON:
-            return saveAsJson();
-        case storeAsXML:
-            return saveAsXml();
+        case storeAsJSON: bytes = asJson (merged); break;
+        case storeAsXML: bytes = asXml (merged); break;
         case storeAsBinary:
-        case storeAsCompressedBinary:
-            return saveAsBinary();
+        case storeAsCompressedBinary: bytes = asBinary (merged); break;
     }
-    return false;
+
+    // Every write holds the process lock, so a temporary file left beside the
+    // target now is from a write that was cut short.
+    if (processLock != nullptr)
+    {
+        const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
+        OrbekPlatform::removeStaleTemporaryFiles (target.getParentDirectory(), target.getFileName());
+    }
+
+    if (! writeBytes (bytes))
+        return false;
+
+    const juce::ScopedLock sl (getLock());
+    lastSeenOnDisk = merged;
+    needsWriting = false;
+    return true;
 }
 
 bool SettingsFile::writeBytes (const juce::MemoryBlock& bytes)
 {
-    OrbekPlatform::NamedProcessLock::ScopedLock scopedProcessLock (processLock);
-    if (scopedProcessLock.failed())
-        return false;
-
     if (keepUnreadableFile && file.existsAsFile())
     {
         if (std::rename (file.getFullPathName().toRawUTF8(), getBackupFile().getFullPathName().toRawUTF8()) != 0)
             return false;
     }
     keepUnreadableFile = false;
-
-    if (! OrbekPlatform::replaceFileContent (file, bytes))
-        return false;
-
-    needsWriting = false;
-    return true;
+    return OrbekPlatform::replaceFileContent (file, bytes);
 }
 
-bool SettingsFile::saveAsJson()
+juce::MemoryBlock SettingsFile::asJson (const juce::StringPairArray& properties) const
 {
     // The standalone program's object is nested but laid out on one line; it
     // is written in place of a marker the multi-line writer leaves for it.
@@ -340,7 +398,6 @@ bool SettingsFile::saveAsJson()
     juce::var oneLineValue;
 
     auto object = std::make_unique<juce::DynamicObject>();
-    const auto& properties = getAllProperties();
     for (int i = 0; i < properties.size(); ++i)
     {
         auto value = textAsJsonValue (properties.getAllValues()[i]);
@@ -356,14 +413,12 @@ bool SettingsFile::saveAsJson()
     if (! oneLineValue.isVoid())
         text = text.replace (juce::JSON::toString (marker), juce::JSON::toString (oneLineValue, true, 15));
 
-    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    return writeBytes (bytes);
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-bool SettingsFile::saveAsXml()
+juce::MemoryBlock SettingsFile::asXml (const juce::StringPairArray& properties) const
 {
     juce::XmlElement document (propertiesTag);
-    const auto& properties = getAllProperties();
     for (int i = 0; i < properties.size(); ++i)
     {
         auto* element = document.createNewChildElement (valueTag);
@@ -381,12 +436,11 @@ bool SettingsFile::saveAsXml()
         juce::MemoryOutputStream stream (bytes, false);
         document.writeTo (stream);
     }
-    return writeBytes (bytes);
+    return bytes;
 }
 
-bool SettingsFile::saveAsBinary()
+juce::MemoryBlock SettingsFile::asBinary (const juce::StringPairArray& properties) const
 {
-    const auto& properties = getAllProperties();
     juce::MemoryBlock bytes;
     {
         juce::MemoryOutputStream stream (bytes, false);
@@ -414,6 +468,6 @@ bool SettingsFile::saveAsBinary()
             writePairs (stream);
         }
     }
-    return writeBytes (bytes);
+    return bytes;
 }
 } // namespace OrbekSystem

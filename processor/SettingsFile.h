@@ -14,6 +14,12 @@ namespace OrbekSystem
     when it is destroyed. Reads the framework's binary, compressed binary and XML
     property files as well as JSON, and writes the configured format.
 
+    Several instances share the file: a save reads it (under the process
+    lock, which is always taken before the store's own lock), keeps what the
+    others wrote since this one last read it and writes only the keys this one
+    changed over it; the store then holds the merged set. A key such as
+    "StandAlone" is one value, so two instances changing it end last-wins.
+
     A save never leaves a half-written file behind: the new content goes to a
     file beside it that is then renamed into place. A file that exists but could
     not be read is moved aside to getBackupFile() before anything replaces it,
@@ -76,15 +82,26 @@ protected:
     void propertyChanged() override;
 
 private:
+    /** What the file holds now. */
+    struct FileContent
+    {
+        juce::StringPairArray pairs;
+        bool exists = false;
+        bool opened = true;  // false: it exists but could not be read
+        bool damaged = false; // to be kept aside before it is replaced
+        bool wasJson = false;
+    };
+
     void timerCallback() override;
 
-    bool loadAsBinary (const juce::MemoryBlock& content);
-    bool loadAsXml (const juce::MemoryBlock& content);
-    void loadAsJson (const juce::MemoryBlock& content);
+    FileContent readFile() const;
+    void readBinary (const juce::MemoryBlock& content, FileContent& result) const;
+    bool readXml (const juce::MemoryBlock& content, FileContent& result) const;
+    void readJson (const juce::MemoryBlock& content, FileContent& result) const;
     bool writeBytes (const juce::MemoryBlock& bytes);
-    bool saveAsJson();
-    bool saveAsXml();
-    bool saveAsBinary();
+    juce::MemoryBlock asJson (const juce::StringPairArray& properties) const;
+    juce::MemoryBlock asXml (const juce::StringPairArray& properties) const;
+    juce::MemoryBlock asBinary (const juce::StringPairArray& properties) const;
 
     juce::File file;
     Options options;
@@ -93,6 +110,9 @@ private:
     bool needsWriting = false;
     bool hasLoaded = false;
     bool keepUnreadableFile = false;
+    /** The pairs the file held when this instance last read or wrote it;
+        what differs from them in memory is what this instance changed. */
+    juce::StringPairArray lastSeenOnDisk;
     std::atomic<double> lastChangeMs { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)

@@ -327,12 +327,37 @@ TEST_F (InstanceRegistryTest, UpdateCheckIsDueOncePerSixHoursAcrossInstances)
     }
 }
 
-TEST_F (InstanceRegistryTest, ShortFileLeavesTheInstanceOutsideAndChecksAlwaysDue)
+TEST_F (InstanceRegistryTest, FileOfTheWrongSizeIsMadeAfreshUnderTheLock)
 {
-    const int fd = OrbekPlatform::PrivateTempFolder::openFile (InstanceRegistry::registryFileName, O_RDWR | O_CREAT);
-    ASSERT_GE (fd, 0);
-    ASSERT_EQ (::write (fd, "short", 5), 5);
-    ::close (fd);
+    // A crash between creating and filling the file leaves it short.
+    for (const size_t size : { size_t (5), size_t (527), size_t (600) })
+    {
+        const int fd = OrbekPlatform::PrivateTempFolder::openFile (InstanceRegistry::registryFileName, O_RDWR | O_CREAT);
+        ASSERT_GE (fd, 0);
+        const std::vector<char> bytes (size, '\x7f');
+        ASSERT_EQ (::write (fd, bytes.data(), size), static_cast<ssize_t> (size));
+        ::close (fd);
+
+        {
+            InstanceRegistry registry;
+            EXPECT_TRUE (registry.isActive()) << size;
+            EXPECT_EQ (registry.getOwnSlot(), 1) << size;
+            EXPECT_EQ (InstanceRegistry::getRegistryFile().getSize(), 528) << size;
+            EXPECT_TRUE (registry.isUpdateCheckDue()) << size;
+            EXPECT_FALSE (registry.isUpdateCheckDue()) << size;
+        }
+        EXPECT_FALSE (InstanceRegistry::getRegistryFile().exists()) << "the last instance leaving removes it";
+    }
+}
+
+TEST_F (InstanceRegistryTest, FileThatCannotBeMappedLeavesTheInstanceOutsideAndChecksAlwaysDue)
+{
+    // The private folder is made as the product makes it, then a folder stands
+    // where the registry file should be.
+    const int folder = OrbekPlatform::PrivateTempFolder::openFolder (true);
+    ASSERT_GE (folder, 0);
+    ::close (folder);
+    ASSERT_TRUE (InstanceRegistry::getRegistryFile().createDirectory().wasOk());
 
     InstanceRegistry registry;
     EXPECT_FALSE (registry.isActive());

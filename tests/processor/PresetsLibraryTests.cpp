@@ -341,8 +341,9 @@ TEST_F (PresetsLibraryTest, FailedWritesKeepStoredPresetsAndTheEntryInMemory)
     {
         const vandrel::test::ScopedFileSizeLimit limit (16);
         ASSERT_TRUE (limit.isActive());
-        library->saveUserPreset (host->tree->copyState(), extrasNow);
+        EXPECT_FALSE (library->saveUserPreset (host->tree->copyState(), extrasNow)) << "the caller is told";
     }
+    EXPECT_TRUE (library->getLastWriteError().contains ("Crunch")) << library->getLastWriteError();
 
     EXPECT_EQ (presetsFolder().getChildFile ("Crunch.preset").loadFileAsString(), stored);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
@@ -355,8 +356,14 @@ TEST_F (PresetsLibraryTest, FailedWritesKeepStoredPresetsAndTheEntryInMemory)
     ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("keep"));
     const int id = addCurrentSound ("Blocked");
     EXPECT_GT (id, 100);
+    EXPECT_TRUE (library->getLastWriteError().contains ("Blocked")) << "the preset lasts only until the program closes";
     EXPECT_EQ (blocked.getChildFile ("inside").loadFileAsString(), "keep");
     EXPECT_EQ (presetsFolder().getChildFile ("Crunch.preset").loadFileAsString(), stored);
+
+    // A write that succeeds clears the report.
+    library->selectPreset (101, true);
+    EXPECT_TRUE (library->saveUserPreset (host->tree->copyState(), extrasNow));
+    EXPECT_TRUE (library->getLastWriteError().isEmpty());
 }
 
 TEST_F (PresetsLibraryTest, FileStandingWhereThePresetsFolderShouldBeLosesNothingInMemory)

@@ -1,0 +1,138 @@
+// Several instances share the settings file and the presets folder: a save
+// by one keeps what the others wrote, and leftovers of interrupted writes
+// are cleared under the lock every writer holds.
+
+#include "platform/AtomicFileWriter.h"
+#include "processor/DataFolders.h"
+#include "processor/InstanceRegistry.h"
+#include "processor/SettingsFile.h"
+#include "tests/processor/FreshUserFolders.h"
+#include "tests/processor/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using OrbekSystem::SettingsFile;
+
+namespace
+{
+class SharedSettingsTest : public vandrel::test::FreshUserFolders
+{
+protected:
+    /** One instance's store, with a lock object of its own as another
+        processor instance (or process) would have. */
+    struct Instance
+    {
+        explicit Instance (SettingsFile::StorageFormat format)
+        {
+            SettingsFile::Options o;
+            o.applicationName = "Vandrel";
+            o.filenameSuffix = ".cfg";
+            o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+            o.millisecondsBeforeSaving = -1;
+            o.storageFormat = format;
+            o.processLock = &lock;
+            settings = std::make_unique<SettingsFile> (o);
+        }
+
+        OrbekPlatform::NamedProcessLock lock { InstanceRegistry::lockName };
+        std::unique_ptr<SettingsFile> settings;
+    };
+
+    juce::File settingsFile() const { return dataFolder().getChildFile ("Vandrel.cfg"); }
+};
+} // namespace
+
+TEST_F (SharedSettingsTest, EachSaveKeepsWhatTheOtherInstancesWrote)
+{
+    for (const auto format : { SettingsFile::storeAsJSON, SettingsFile::storeAsXML, SettingsFile::storeAsBinary,
+                               SettingsFile::storeAsCompressedBinary })
+    {
+        settingsFile().deleteFile();
+        {
+            Instance first (format);
+            first.settings->setValue ("Scale", "1.0");
+            first.settings->setValue ("Bubble", "1");
+            first.settings->setValue ("ServiceURL", "http://127.0.0.1:1");
+            ASSERT_TRUE (first.settings->save());
+        }
+
+        Instance a (format), b (format);
+        a.settings->setValue ("Scale", "1.5");
+        a.settings->removeValue ("ServiceURL");
+        ASSERT_TRUE (a.settings->save());
+
+        // b read the file before a's save; its untouched keys don't undo a's.
+        b.settings->setValue ("Bubble", "0");
+        b.settings->setValue ("namLibraryRoots", "/music/amps");
+        ASSERT_TRUE (b.settings->save());
+        EXPECT_EQ (b.settings->getValue ("Scale"), "1.5") << "the store holds the merged set";
+
+        Instance reader (format);
+        EXPECT_EQ (reader.settings->getValue ("Scale"), "1.5") << format;
+        EXPECT_EQ (reader.settings->getValue ("Bubble"), "0") << format;
+        EXPECT_EQ (reader.settings->getValue ("namLibraryRoots"), "/music/amps") << format;
+        EXPECT_FALSE (reader.settings->containsKey ("ServiceURL")) << "a removal by one instance stays: " << format;
+
+        // The same key changed by both: the last save wins.
+        a.settings->setValue ("Scale", "0.75");
+        b.settings->setValue ("Scale", "2.0");
+        ASSERT_TRUE (a.settings->save());
+        ASSERT_TRUE (b.settings->save());
+        Instance last (format);
+        EXPECT_EQ (last.settings->getValue ("Scale"), "2.0") << format;
+        EXPECT_EQ (last.settings->getValue ("Bubble"), "0") << format;
+    }
+}
+
+TEST_F (SharedSettingsTest, SavesOnTwoThreadsAtOnceLoseNoKeys)
+{
+    Instance a (SettingsFile::storeAsJSON), b (SettingsFile::storeAsJSON);
+    // Each thread holds its own store; the process lock is the only thing shared.
+    auto run = [] (Instance& instance, const char* prefix)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            instance.settings->setValue (juce::String (prefix) + juce::String (i), i);
+            instance.settings->save();
+        }
+    };
+    std::thread first (run, std::ref (a), "a");
+    std::thread second (run, std::ref (b), "b");
+    first.join();
+    second.join();
+
+    Instance reader (SettingsFile::storeAsJSON);
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_TRUE (reader.settings->containsKey ("a" + juce::String (i))) << i;
+        EXPECT_TRUE (reader.settings->containsKey ("b" + juce::String (i))) << i;
+    }
+}
+
+TEST_F (SharedSettingsTest, TemporaryFilesOfInterruptedWritesAreRemovedUnderTheLock)
+{
+    ASSERT_TRUE (dataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
+    const juce::File leftovers[] = { dataFolder().getChildFile (".Vandrel.cfg.a1B2c3"), presetsFolder().getChildFile (".Lead.preset.Zz9x0Q"),
+                                     presetsFolder().getChildFile (".Old one.preset.000000") };
+    for (const auto& f : leftovers)
+        ASSERT_TRUE (f.replaceWithText ("half a write"));
+    const juce::File keep[] = { dataFolder().getChildFile (".Vandrel.cfg.short"), presetsFolder().getChildFile ("Lead.preset") };
+    for (const auto& f : keep)
+        ASSERT_TRUE (f.replaceWithText ("{}"));
+
+    {
+        Instance instance (SettingsFile::storeAsJSON);
+        instance.settings->setValue ("Scale", "1.0");
+        ASSERT_TRUE (instance.settings->save());
+    }
+    // Constructing a processor scans the presets under the lock.
+    auto processor = vandrel::test::makeProcessor (2, 2);
+
+    for (const auto& f : leftovers)
+        EXPECT_FALSE (f.exists()) << f.getFileName();
+    for (const auto& f : keep)
+        EXPECT_TRUE (f.exists()) << f.getFileName();
+}
