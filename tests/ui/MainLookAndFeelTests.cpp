@@ -188,7 +188,9 @@ TEST_F (MainLookAndFeelTest, SliderLayout)
         slider.setSize (200, 40);
         const auto layout = lookAndFeel.getSliderLayout (slider);
         if (c.box != S::NoTextBox)
+        {
             EXPECT_EQ (layout.textBoxBounds, c.textBox) << "box " << (int) c.box << " style " << (int) c.style;
+        }
         EXPECT_EQ (layout.sliderBounds, c.slider) << "box " << (int) c.box << " style " << (int) c.style;
     }
 }
@@ -592,7 +594,9 @@ TEST_F (MainLookAndFeelTest, CornerResizerStaysInItsCornerAndBrightensOnHover)
                 total += alpha;
                 // The first visible line (i = 0.15) runs from (3, 21) to (21, 3).
                 if (x + y < 20)
+                {
                     EXPECT_EQ (alpha, 0) << x << ", " << y;
+                }
             }
         return total;
     };
