@@ -1,6 +1,7 @@
 #include "nam/Kernels.h"
 
 #include <immintrin.h>
+#include <type_traits>
 
 namespace nam
 {

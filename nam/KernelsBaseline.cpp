@@ -1,6 +1,7 @@
 #include "nam/Kernels.h"
 
 #include <smmintrin.h>
+#include <type_traits>
 
 namespace nam
 {

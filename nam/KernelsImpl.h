@@ -9,6 +9,20 @@
 // round (to nearest), pow2 (2^n of an integral n), sign (the sign bits),
 // orBits, reciprocal (1/x to about 1e-7 relative).
 
+// Under the sanitizers (NAM_COMPACT_KERNELS) nothing is unrolled or forced
+// inline: the instrumented copies would take minutes to compile, and the
+// plain loops read and write exactly the same memory.
+#if ! defined(NAM_KERNEL_INLINE)
+#if defined(NAM_COMPACT_KERNELS)
+#define NAM_KERNEL_INLINE inline
+#define NAM_UNROLL(n)
+#else
+#define NAM_KERNEL_INLINE [[gnu::always_inline]] inline
+#define NAM_PRAGMA(text) _Pragma (#text)
+#define NAM_UNROLL(n) NAM_PRAGMA (GCC unroll n)
+#endif
+#endif
+
 template <class V>
 struct VecMath
 {
@@ -76,115 +90,147 @@ template <class V>
 constexpr int framesPerGroup (int rowVectors)
 {
     // Accumulators for F frames x R row vectors, plus R weights and one
-    // broadcast, within the register file; F divides the usual block sizes.
+    // broadcast, within the register file; with 32 registers F divides the
+    // usual block sizes. Every frame loop below is unrolled fully (16 at most):
+    // a partly unrolled one leaves the accumulators on the stack.
     if (rowVectors == 1)
-        return V::Regs >= 32 ? 12 : 8;
+        return V::Regs >= 32 ? 16 : 8;
     if (rowVectors == 2)
-        return V::Regs >= 32 ? 12 : 6;
+        return V::Regs >= 32 ? 8 : 6;
     if (rowVectors == 3)
         return V::Regs >= 32 ? 8 : 4;
     return V::Regs >= 32 ? 6 : 2;
 }
 
-template <class V, int R, int F, int CIN>
-inline void accumulateTerm (typename V::R (&acc)[F][R], const float* w, const float* x, int cin, int xStride, int coutPad)
+/** acc[f] += w . x[f] for one term. CIN, XS (input stride) and CP (weight
+    column stride) are compile-time where not 0: every address is then a base
+    plus a constant, and the broadcasts fold into the multiply-adds instead of
+    costing integer arithmetic that spills. */
+template <class V, int R, int F, int CIN, int XS, int CP>
+NAM_KERNEL_INLINE void accumulateTerm (typename V::R (&acc)[F][R], const float* w, const float* x, int cin, int xStride, int coutPad)
 {
     const int n = CIN > 0 ? CIN : cin;
-#pragma GCC unroll 16
+    const int xs = XS > 0 ? XS : xStride;
+    const int cp = CP > 0 ? CP : coutPad;
+NAM_UNROLL (16)
     for (int j = 0; j < n; ++j)
     {
         typename V::R wv[R];
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
-            wv[r] = V::load (w + j * coutPad + r * V::W);
-#pragma GCC unroll 8
+            wv[r] = V::load (w + j * cp + r * V::W);
+NAM_UNROLL (16)
         for (int f = 0; f < F; ++f)
         {
-            const typename V::R b = V::set1 (x[f * xStride + j]);
-#pragma GCC unroll 4
+            const typename V::R b = V::set1 (x[f * xs + j]);
+NAM_UNROLL (4)
             for (int r = 0; r < R; ++r)
                 acc[f][r] = V::fma (wv[r], b, acc[f][r]);
         }
     }
 }
 
-template <class V, int R, int F>
-inline void accumulateTerms (typename V::R (&acc)[F][R], const ConvTerm* terms, int numTerms, int coutPad, int row0, int t)
+// Inlined whatever its size: called, it would take the accumulators through
+// memory.
+template <class V, int R, int F, int CP>
+NAM_KERNEL_INLINE void accumulateTerms (typename V::R (&acc)[F][R], const ConvTerm* terms, int numTerms, int coutPad, int row0, int t)
 {
     for (int i = 0; i < numTerms; ++i)
     {
         const ConvTerm& term = terms[i];
         const float* w = term.w + row0;
         const float* x = term.x + t * term.xStride;
+        const int cin = term.cin, xs = term.xStride;
 #if defined(NAM_COMPACT_KERNELS)
-        accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, coutPad);
+        accumulateTerm<V, R, F, 0, 0, 0> (acc, w, x, cin, xs, coutPad);
 #else
-        switch (term.cin)
-        {
-            case 1: accumulateTerm<V, R, F, 1> (acc, w, x, 1, term.xStride, coutPad); break;
-            case 3: accumulateTerm<V, R, F, 3> (acc, w, x, 3, term.xStride, coutPad); break;
-            case 8: accumulateTerm<V, R, F, 8> (acc, w, x, 8, term.xStride, coutPad); break;
-            case 16: accumulateTerm<V, R, F, 16> (acc, w, x, 16, term.xStride, coutPad); break;
-            default: accumulateTerm<V, R, F, 0> (acc, w, x, term.cin, term.xStride, coutPad); break;
-        }
+        // The shapes the models use: a mixin or a mono input (1 in 8), the
+        // channels of a layer in their own padding (3 or 8 in 8, 16 in 16).
+        if (xs == 8 && cin == 1)
+            accumulateTerm<V, R, F, 1, 8, CP> (acc, w, x, 1, 8, coutPad);
+        else if (xs == 8 && cin == 8)
+            accumulateTerm<V, R, F, 8, 8, CP> (acc, w, x, 8, 8, coutPad);
+        else if (xs == 16 && cin == 16)
+            accumulateTerm<V, R, F, 16, 16, CP> (acc, w, x, 16, 16, coutPad);
+        else if (xs == 8 && cin == 3)
+            accumulateTerm<V, R, F, 3, 8, CP> (acc, w, x, 3, 8, coutPad);
+        else
+            accumulateTerm<V, R, F, 0, 0, CP> (acc, w, x, cin, xs, coutPad);
 #endif
     }
 }
 
-template <class V, int R, int F>
+template <class V, int R, int F, int CP>
 inline void convGroup (const ConvJob& job, int row0, int t)
 {
     typename V::R acc[F][R];
-#pragma GCC unroll 8
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
         {
             acc[f][r] = job.bias != nullptr ? V::load (job.bias + row0 + r * V::W) : V::zero();
             if (job.addend != nullptr)
                 acc[f][r] = V::add (acc[f][r], V::load (job.addend + (t + f) * job.addStride + row0 + r * V::W));
         }
-    accumulateTerms<V, R, F> (acc, job.terms, job.numTerms, job.coutPad, row0, t);
-#pragma GCC unroll 8
+    accumulateTerms<V, R, F, CP> (acc, job.terms, job.numTerms, job.coutPad, row0, t);
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
             V::store (job.y + (t + f) * job.yStride + row0 + r * V::W, acc[f][r]);
 }
 
-template <class V, int R>
-void convRows (const ConvJob& job, int row0)
+/** Calls group<F'> over the frames in runs of F, then the tail in runs of 8,
+    4, 2 and 1, for the frame counts that are not a multiple of F. */
+template <int F, class Group>
+inline void inFrameGroups (int frames, Group group)
 {
-    constexpr int F = framesPerGroup<V> (R);
     int t = 0;
-    for (; t + F <= job.frames; t += F)
-        convGroup<V, R, F> (job, row0, t);
-    if constexpr (F > 4)
-        if (t + 4 <= job.frames)
+    for (; t + F <= frames; t += F)
+        group (std::integral_constant<int, F> {}, t);
+    if constexpr (F > 8)
+        if (t + 8 <= frames)
         {
-            convGroup<V, R, 4> (job, row0, t);
+            group (std::integral_constant<int, 8> {}, t);
+            t += 8;
+        }
+    if constexpr (F > 4)
+        if (t + 4 <= frames)
+        {
+            group (std::integral_constant<int, 4> {}, t);
             t += 4;
         }
     if constexpr (F > 2)
-        for (; t + 2 <= job.frames; t += 2)
-            convGroup<V, R, 2> (job, row0, t);
-    for (; t < job.frames; ++t)
-        convGroup<V, R, 1> (job, row0, t);
+        for (; t + 2 <= frames; t += 2)
+            group (std::integral_constant<int, 2> {}, t);
+    for (; t < frames; ++t)
+        group (std::integral_constant<int, 1> {}, t);
+}
+
+template <class V, int R, int CP>
+void convRows (const ConvJob& job, int row0)
+{
+    inFrameGroups<framesPerGroup<V> (R)> (job.frames, [&job, row0] (auto f, int t) { convGroup<V, R, decltype (f)::value, CP> (job, row0, t); });
 }
 
 template <class V>
 void convAll (const ConvJob& job)
 {
     const int vectors = job.coutPad / V::W;
+    if (vectors == 1)
+        return convRows<V, 1, V::W> (job, 0);
+    if (vectors == 2)
+        return convRows<V, 2, 2 * V::W> (job, 0);
     for (int v = 0; v < vectors;)
     {
         const int n = vectors - v < 4 ? vectors - v : 4;
         switch (n)
         {
-            case 1: convRows<V, 1> (job, v * V::W); break;
-            case 2: convRows<V, 2> (job, v * V::W); break;
-            case 3: convRows<V, 3> (job, v * V::W); break;
-            default: convRows<V, 4> (job, v * V::W); break;
+            case 1: convRows<V, 1, 0> (job, v * V::W); break;
+            case 2: convRows<V, 2, 0> (job, v * V::W); break;
+            case 3: convRows<V, 3, 0> (job, v * V::W); break;
+            default: convRows<V, 4, 0> (job, v * V::W); break;
         }
         v += n;
     }
@@ -192,109 +238,87 @@ void convAll (const ConvJob& job)
 
 // ---- fused layer -----------------------------------------------------------
 
-template <class V, ActivationKind K>
-inline typename V::R layerActivation (typename V::R x, float slope)
+/** The layer's activations; leakyUnit is LeakyReLU with a slope in [0, 1],
+    where max (x, s x) gives exactly the same values without a compare and a
+    mask. */
+enum class LayerActivation
 {
-    if constexpr (K == ActivationKind::tanh)
+    tanh,
+    relu,
+    leakyUnit,
+    leaky
+};
+
+template <class V, LayerActivation K>
+inline typename V::R layerActivation (typename V::R x, typename V::R slope)
+{
+    if constexpr (K == LayerActivation::tanh)
         return VecMath<V>::tanh (x);
-    else if constexpr (K == ActivationKind::relu)
+    else if constexpr (K == LayerActivation::relu)
         return V::max (x, V::zero());
+    else if constexpr (K == LayerActivation::leakyUnit)
+        return V::max (x, V::mul (x, slope));
     else
-        return V::select (V::gt (x, V::zero()), x, V::mul (x, V::set1 (slope)));
+        return V::select (V::gt (x, V::zero()), x, V::mul (x, slope));
 }
 
-// The same sum as accumulateTerm over the packed activation columns; kept
-// apart because its wider frame unroll is what the layer1x1 groups need, and
-// sharing one unroll count measurably slowed one of the two paths.
-template <class V, int R, int F, int CIN>
-inline void accumulateColumns (typename V::R (&acc)[F][R], const float* w, const float* a, int cin, int pad)
-{
-    const int n = CIN > 0 ? CIN : cin;
-#pragma GCC unroll 16
-    for (int j = 0; j < n; ++j)
-    {
-        typename V::R wv[R];
-#pragma GCC unroll 4
-        for (int r = 0; r < R; ++r)
-            wv[r] = V::load (w + j * pad + r * V::W);
-#pragma GCC unroll 12
-        for (int f = 0; f < F; ++f)
-        {
-            const typename V::R b = V::set1 (a[f * R * V::W + j]);
-#pragma GCC unroll 4
-            for (int r = 0; r < R; ++r)
-                acc[f][r] = V::fma (wv[r], b, acc[f][r]);
-        }
-    }
-}
-
-template <class V, int R, int F, ActivationKind K>
+template <class V, int R, int F, LayerActivation K>
 inline void layerGroup (const LayerJob& job, int t)
 {
     using Reg = typename V::R;
-    const int pad = job.pad;
+    constexpr int pad = R * V::W;
     Reg z[F][R];
-#pragma GCC unroll 12
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
             z[f][r] = V::load (job.bias + r * V::W);
-    accumulateTerms<V, R, F> (z, job.terms, job.numTerms, pad, 0, t);
+    accumulateTerms<V, R, F, pad> (z, job.terms, job.numTerms, pad, 0, t);
 
-    alignas (64) float a[F * R * V::W];
-#pragma GCC unroll 12
+    alignas (64) float a[F * pad];
+    const Reg slope = V::set1 (job.slope);
+    float* acc = job.acc + t * pad;
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
         {
-            const Reg v = layerActivation<V, K> (z[f][r], job.slope);
-            V::store (a + (f * R + r) * V::W, v);
-            float* acc = job.acc + (t + f) * pad + r * V::W;
-            V::store (acc, V::add (V::load (acc), v));
+            const Reg v = layerActivation<V, K> (z[f][r], slope);
+            V::store (a + f * pad + r * V::W, v);
+            float* s = acc + f * pad + r * V::W;
+            V::store (s, V::add (V::load (s), v));
         }
 
     Reg o[F][R];
-#pragma GCC unroll 12
+    const float* residual = job.residual + t * pad;
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
-            o[f][r] = V::add (V::load (job.b1 + r * V::W), V::load (job.residual + (t + f) * pad + r * V::W));
+            o[f][r] = V::add (V::load (job.b1 + r * V::W), V::load (residual + f * pad + r * V::W));
 #if defined(NAM_COMPACT_KERNELS)
-    accumulateColumns<V, R, F, 0> (o, job.w1, a, job.bottleneck, pad);
+    accumulateTerm<V, R, F, 0, 0, 0> (o, job.w1, a, job.bottleneck, pad, pad);
 #else
     switch (job.bottleneck)
     {
-        case 16: accumulateColumns<V, R, F, 16> (o, job.w1, a, 16, pad); break;
-        case 8: accumulateColumns<V, R, F, 8> (o, job.w1, a, 8, pad); break;
-        case 3: accumulateColumns<V, R, F, 3> (o, job.w1, a, 3, pad); break;
-        default: accumulateColumns<V, R, F, 0> (o, job.w1, a, job.bottleneck, pad); break;
+        case 16: accumulateTerm<V, R, F, 16, pad, pad> (o, job.w1, a, 16, pad, pad); break;
+        case 8: accumulateTerm<V, R, F, 8, pad, pad> (o, job.w1, a, 8, pad, pad); break;
+        case 3: accumulateTerm<V, R, F, 3, pad, pad> (o, job.w1, a, 3, pad, pad); break;
+        default: accumulateTerm<V, R, F, 0, pad, pad> (o, job.w1, a, job.bottleneck, pad, pad); break;
     }
 #endif
-#pragma GCC unroll 12
+    float* out = job.out + t * pad;
+NAM_UNROLL (16)
     for (int f = 0; f < F; ++f)
-#pragma GCC unroll 4
+NAM_UNROLL (4)
         for (int r = 0; r < R; ++r)
-            V::store (job.out + (t + f) * pad + r * V::W, o[f][r]);
+            V::store (out + f * pad + r * V::W, o[f][r]);
 }
 
-template <class V, int R, ActivationKind K>
+template <class V, int R, LayerActivation K>
 void layerRows (const LayerJob& job)
 {
-    constexpr int F = framesPerGroup<V> (R);
-    int t = 0;
-    for (; t + F <= job.frames; t += F)
-        layerGroup<V, R, F, K> (job, t);
-    if constexpr (F > 4)
-        if (t + 4 <= job.frames)
-        {
-            layerGroup<V, R, 4, K> (job, t);
-            t += 4;
-        }
-    if constexpr (F > 2)
-        for (; t + 2 <= job.frames; t += 2)
-            layerGroup<V, R, 2, K> (job, t);
-    for (; t < job.frames; ++t)
-        layerGroup<V, R, 1, K> (job, t);
+    inFrameGroups<framesPerGroup<V> (R)> (job.frames, [&job] (auto f, int t) { layerGroup<V, R, decltype (f)::value, K> (job, t); });
 }
 
 template <class V, int R>
@@ -302,9 +326,14 @@ bool layerKind (const LayerJob& job)
 {
     switch (job.kind)
     {
-        case ActivationKind::tanh: layerRows<V, R, ActivationKind::tanh> (job); return true;
-        case ActivationKind::relu: layerRows<V, R, ActivationKind::relu> (job); return true;
-        case ActivationKind::leakyRelu: layerRows<V, R, ActivationKind::leakyRelu> (job); return true;
+        case ActivationKind::tanh: layerRows<V, R, LayerActivation::tanh> (job); return true;
+        case ActivationKind::relu: layerRows<V, R, LayerActivation::relu> (job); return true;
+        case ActivationKind::leakyRelu:
+            if (job.slope >= 0.0f && job.slope <= 1.0f)
+                layerRows<V, R, LayerActivation::leakyUnit> (job);
+            else
+                layerRows<V, R, LayerActivation::leaky> (job);
+            return true;
         default: return false;
     }
 }
@@ -373,7 +402,10 @@ void activateAll (const ActivationJob& a)
         case ActivationKind::leakyRelu:
         {
             const R slope = V::set1 (a.p0);
-            applyEach<V> (a, [zero, slope] (R x, int) { return V::select (V::gt (x, zero), x, V::mul (x, slope)); });
+            if (a.p0 >= 0.0f && a.p0 <= 1.0f)
+                applyEach<V> (a, [slope] (R x, int) { return V::max (x, V::mul (x, slope)); });
+            else
+                applyEach<V> (a, [zero, slope] (R x, int) { return V::select (V::gt (x, zero), x, V::mul (x, slope)); });
             break;
         }
         case ActivationKind::prelu:
