@@ -49,7 +49,7 @@ PopupWindow::LaunchOptions::~LaunchOptions()
         delete content;
 }
 
-juce::Component* PopupWindow::LaunchOptions::launchAsync()
+DefaultPopupWindow* PopupWindow::LaunchOptions::launchAsync()
 {
     auto* window = new DefaultPopupWindow (*this);
     // No callback: the modal manager deletes the window once it is dismissed,

@@ -7,6 +7,8 @@
 
 namespace OrbekUI
 {
+class DefaultPopupWindow;
+
 /**
     The toolkit's secondary window: a borderless top-level window that draws its
     own rounded, shadowed body with an optional centred title and close box. Its
@@ -57,7 +59,7 @@ public:
         /** Builds a DefaultPopupWindow from these options (which then no longer
             hold the content) and makes it modal; the framework deletes it once it
             is dismissed. */
-        juce::Component* launchAsync();
+        DefaultPopupWindow* launchAsync();
 
         JUCE_DECLARE_NON_COPYABLE (LaunchOptions)
     };
