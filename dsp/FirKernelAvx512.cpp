@@ -46,23 +46,37 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void group (const flo
 }
 } // namespace
 
+// Four runs of sixteen taps go side by side, each into its own four
+// accumulators: one run alone is a chain of dependent multiply-adds that
+// leaves most of the FMA pipes idle.
+constexpr std::size_t sideBySide = 4;
+
 __attribute__ ((target ("avx512f"))) void FirKernel::runAvx512 (const float* taps,
                                                                  std::size_t span,
                                                                  const float* history,
                                                                  float* out,
                                                                  std::size_t frames) noexcept
 {
+    constexpr std::size_t block = sideBySide * spanStep;
     for (std::size_t j0 = 0; j0 < frames; j0 += tileFrames)
     {
-        __m512 a0 = _mm512_setzero_ps(), a1 = _mm512_setzero_ps(), a2 = _mm512_setzero_ps(), a3 = _mm512_setzero_ps();
+        __m512 a[sideBySide][4];
+        for (auto& run : a)
+            for (auto& acc : run)
+                acc = _mm512_setzero_ps();
         const float* x = history + j0;
-        for (std::size_t k = 0; k < span; k += spanStep)
-            group (taps + k, x + k, a0, a1, a2, a3, std::make_integer_sequence<int, 16> {});
-        float* o = out + j0;
-        _mm512_storeu_ps (o, a0);
-        _mm512_storeu_ps (o + 16, a1);
-        _mm512_storeu_ps (o + 32, a2);
-        _mm512_storeu_ps (o + 48, a3);
+        std::size_t k = 0;
+        for (; k + block <= span; k += block)
+#pragma GCC unroll 4
+            for (std::size_t g = 0; g < sideBySide; ++g)
+                group (taps + k + g * spanStep, x + k + g * spanStep, a[g][0], a[g][1], a[g][2], a[g][3], std::make_integer_sequence<int, 16> {});
+        for (; k < span; k += spanStep)
+            group (taps + k, x + k, a[0][0], a[0][1], a[0][2], a[0][3], std::make_integer_sequence<int, 16> {});
+        for (int r = 0; r < 4; ++r)
+        {
+            const __m512 sum = _mm512_add_ps (_mm512_add_ps (a[0][r], a[1][r]), _mm512_add_ps (a[2][r], a[3][r]));
+            _mm512_storeu_ps (out + j0 + 16 * static_cast<std::size_t> (r), sum);
+        }
     }
 }
 #else
