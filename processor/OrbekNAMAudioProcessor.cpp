@@ -1,5 +1,7 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 
+#include "editor/OrbekNAMAudioProcessorEditor.h"
+
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
 #include "nam/get_dsp.h"
@@ -106,7 +108,9 @@ OrbekNAMAudioProcessor::~OrbekNAMAudioProcessor()
 
 juce::AudioProcessorEditor* OrbekNAMAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new OrbekNAMAudioProcessorEditor (*this);
+    editor->initialize();
+    return editor;
 }
 
 bool OrbekNAMAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -148,7 +152,16 @@ void OrbekNAMAudioProcessor::setTunerEnabled (bool shouldBeEnabled)
 
 void OrbekNAMAudioProcessor::setFilesChangedCallback (std::function<void()> callback)
 {
+    // A host may restore a state on its own thread while the editor closes.
+    const juce::ScopedLock sl (filesChangedLock);
     filesChangedCallback = std::move (callback);
+}
+
+void OrbekNAMAudioProcessor::notifyFilesChanged()
+{
+    const juce::ScopedLock sl (filesChangedLock);
+    if (filesChangedCallback)
+        filesChangedCallback();
 }
 
 juce::File OrbekNAMAudioProcessor::getLoadedModelFile() const
@@ -208,8 +221,8 @@ void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data
         changed = true;
     }
 
-    if (changed && filesChangedCallback)
-        filesChangedCallback();
+    if (changed)
+        notifyFilesChanged();
 }
 
 void OrbekNAMAudioProcessor::saveExtraState (juce::DynamicObject* state)
@@ -238,8 +251,7 @@ void OrbekNAMAudioProcessor::loadExtraState (juce::DynamicObject* state)
     if (existing (irPath))
         setImpulseResponseFile (juce::File (irPath));
 
-    if (filesChangedCallback)
-        filesChangedCallback();
+    notifyFilesChanged();
 }
 
 //==============================================================================

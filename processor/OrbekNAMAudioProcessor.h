@@ -66,6 +66,7 @@ private:
     void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
     void updateToneStack();
     void applyTunerMute (juce::AudioBuffer<float>& buffer);
+    void notifyFilesChanged();
     void ensureBuffers (int numChannels, int numSamples);
 
     static float gainFromDecibels (float dB) noexcept;
@@ -83,6 +84,7 @@ public:
     juce::File requestedIrFile;
 
     std::function<void()> filesChangedCallback;
+    juce::CriticalSection filesChangedLock;
 
     TunerDSP tunerDSP;
     juce::AudioParameterBool* tunerParameter = nullptr;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The library folders as the settings file keeps them: full paths, one per
+// line, joined with single line feeds.
+namespace juce
+{
+class PropertySet;
+}
+
+/** The model library folders under "namLibraryRoots"; a missing key is
+    created empty. Empty without a settings file. Message thread. */
+std::vector<juce::File> getNamLibraryRoots (juce::PropertySet* settings);
+
+/** The same for the impulse-response folders under "irLibraryRoots". */
+std::vector<juce::File> getIrLibraryRoots (juce::PropertySet* settings);
+
+juce::String joinLibraryRoots (const std::vector<juce::File>& roots);
+
+/** Empty lines are skipped; a carriage return before a line feed is dropped. */
+std::vector<juce::File> splitLibraryRoots (const juce::String& text);

@@ -1,0 +1,225 @@
+#include "editor/MainComponent.h"
+
+#include "processor/OrbekNAMAudioProcessor.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+constexpr int knobY = 136;
+constexpr int selectorRowHeight = 30;
+constexpr int selectorLeft = 400;
+constexpr int selectorMargin = 466; // the width the selectors leave free
+constexpr int iconGap = 8;
+constexpr int libraryButtonX = 100;
+constexpr int bubbleBelow = 2;
+constexpr int bubbleDistance = 12;
+constexpr float selectorMenuScale = 1.25f;
+constexpr juce::uint32 panelFill = 0xff222222;
+const juce::RectanglePlacement unscaledCentre (804); // xMid | yMid | doNotResize
+
+juce::Image embedded (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::String currentPathOf (const juce::File& file, juce::CriticalSection& lock)
+{
+    const juce::ScopedLock sl (lock);
+    return file.getFullPathName();
+}
+} // namespace
+
+MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
+{
+    auto& tree = processor.getValueTreeState();
+    const char* knobIds[] = { "input", "output", "threshold", "bass", "middle", "treble" };
+    auto knobList = knobs();
+    for (size_t i = 0; i < knobList.size(); ++i)
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (tree, knobIds[i], *knobList[i]));
+
+    const char* switchIds[] = { "noiseGateActive", "eqActive", "irActive" };
+    auto switchList = switches();
+    for (size_t i = 0; i < switchList.size(); ++i)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (tree, switchIds[i], switchList[i]->getButton()));
+
+    tunerButtonAttachment = std::make_unique<juce::ButtonParameterAttachment> (*processor.tunerParameter, tunerButton);
+
+    const auto backgroundImage = embedded (BinaryData::background_jpg, BinaryData::background_jpgSize);
+    background.setImage (backgroundImage);
+    background.setBounds (0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
+    addAndMakeVisible (background);
+
+    const auto knobImage = embedded (BinaryData::knob128_png, BinaryData::knob128_pngSize);
+    for (auto* knob : knobList)
+    {
+        knob->setKnobImage (knobImage);
+        addAndMakeVisible (*knob);
+    }
+    for (auto* knob : { &inputKnob, &outputKnob, &thresholdKnob })
+        knob->setTextValueSuffix (" dB");
+    for (auto* knob : { &bassKnob, &middleKnob, &trebleKnob })
+        knob->setTextValueSuffix ("dB");
+
+    const auto switchImage = embedded (BinaryData::switch_png, BinaryData::switch_pngSize);
+    for (auto* container : switchList)
+    {
+        container->setSwitchImage (switchImage, 2, 0, 1);
+        addAndMakeVisible (*container);
+    }
+
+    const auto ampIcons = embedded (BinaryData::ampicons_png, BinaryData::ampicons_pngSize);
+    const int halfHeight = ampIcons.getHeight() / 2;
+    modelIcon.setImage (ampIcons.getClippedImage ({ 0, 0, ampIcons.getWidth(), halfHeight }), unscaledCentre);
+    irIcon.setImage (ampIcons.getClippedImage ({ 0, halfHeight, ampIcons.getWidth(), ampIcons.getHeight() }), unscaledCentre);
+    addAndMakeVisible (modelIcon);
+    addAndMakeVisible (irIcon);
+
+    for (auto* selector : { &modelSelector, &irSelector })
+    {
+        addAndMakeVisible (*selector);
+        selector->setMenuScale (selectorMenuScale);
+    }
+
+    // The selectors capture the processor themselves: the panel keeps no
+    // reference to it.
+    auto* owner = &processor;
+    modelSelector.onFileSelected = [this, owner] (const juce::File& file) {
+        owner->getPresetsLibrary().setModified (true);
+        owner->setModelFile (file);
+        modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam",
+                                  currentPathOf (owner->requestedModelFile, owner->modelLock));
+    };
+    irSelector.onFileSelected = [this, owner] (const juce::File& file) {
+        owner->getPresetsLibrary().setModified (true);
+        owner->setImpulseResponseFile (file);
+        irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav",
+                               currentPathOf (owner->requestedIrFile, owner->irLock));
+    };
+
+    libraryFoldersButton.setIcon (embedded (BinaryData::settings_icon_png, BinaryData::settings_icon_pngSize), unscaledCentre);
+    libraryFoldersButton.setTooltip ("Library folders...");
+    addAndMakeVisible (libraryFoldersButton);
+
+    tunerButton.setIcon (makeTunerIcon(), unscaledCentre);
+    tunerButton.setTooltip ("Tuner...");
+    tunerButton.setClickingTogglesState (true);
+    addAndMakeVisible (tunerButton);
+
+    for (auto* knob : knobList)
+        knob->setPopupBubblePlacement (bubbleBelow, bubbleDistance);
+    for (auto* container : switchList)
+        container->getButton().setPopupBubblePlacement (bubbleBelow, bubbleDistance);
+
+    for (auto* container : switchList)
+    {
+        auto& button = container->getButton();
+        button.onStateChange = [&button] { button.bubbleText = button.getToggleState() ? "On" : "Off"; };
+        button.onStateChange();
+    }
+
+    setSize (panelWidth, panelHeight);
+}
+
+MainComponent::~MainComponent()
+{
+    // The attachments go first, so no parameter change reaches a dying control.
+    tunerButtonAttachment.reset();
+    buttonAttachments.clear();
+    sliderAttachments.clear();
+}
+
+std::array<OrbekUI::RotaryKnobSlider*, 6> MainComponent::knobs() noexcept
+{
+    return { &inputKnob, &outputKnob, &thresholdKnob, &bassKnob, &middleKnob, &trebleKnob };
+}
+
+std::array<OrbekUI::ToggleSwitchButtonContainer*, 3> MainComponent::switches() noexcept
+{
+    return { &noiseGateSwitch, &eqSwitch, &irSwitch };
+}
+
+juce::Image MainComponent::makeTunerIcon()
+{
+    juce::Image icon (juce::Image::ARGB, 48, 48, true);
+    juce::Path fork;
+    fork.startNewSubPath (17.0f, 6.0f);
+    fork.lineTo (17.0f, 24.0f);
+    fork.cubicTo (17.0f, 34.0f, 31.0f, 34.0f, 31.0f, 24.0f);
+    fork.lineTo (31.0f, 6.0f);
+    fork.startNewSubPath (24.0f, 31.0f);
+    fork.lineTo (24.0f, 43.0f);
+
+    juce::Graphics g (icon);
+    g.setColour (juce::Colours::white);
+    g.strokePath (fork, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return icon;
+}
+
+void MainComponent::setShowBubbles (bool show)
+{
+    for (auto* knob : knobs())
+        knob->setPopupBubbleEnabled (show);
+    for (auto* container : switches())
+        container->getButton().setPopupBubbleEnabled (show);
+}
+
+void MainComponent::setOnLibraryFoldersClicked (std::function<void()> callback)
+{
+    libraryFoldersButton.onClick = std::move (callback);
+}
+
+void MainComponent::setLibraryRoots (const std::vector<juce::File>& namRoots, const std::vector<juce::File>& irRoots)
+{
+    modelSelector.setLibrary (namRoots, "*.nam", {});
+    irSelector.setLibrary (irRoots, "*.wav", {});
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (panelFill));
+}
+
+void MainComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    inputKnob.setCentrePosition (212, knobY);
+    thresholdKnob.setCentrePosition (410, knobY);
+    bassKnob.setCentrePosition (608, knobY);
+    middleKnob.setCentrePosition (740, knobY);
+    trebleKnob.setCentrePosition (872, knobY);
+    outputKnob.setCentrePosition (1070, knobY);
+
+    auto between = [] (const OrbekUI::RotaryKnobSlider& a, const OrbekUI::RotaryKnobSlider& b) {
+        return (a.getKnobCentre().x + b.getKnobCentre().x) / 2;
+    };
+    noiseGateSwitch.setCentrePosition (between (inputKnob, thresholdKnob), knobY);
+    eqSwitch.setCentrePosition (between (thresholdKnob, bassKnob), knobY);
+    irSwitch.setCentrePosition (between (trebleKnob, outputKnob), knobY);
+
+    const int selectorCentreX = (w - selectorMargin) / 2 + selectorLeft;
+    for (auto* selector : { &modelSelector, &irSelector })
+    {
+        selector->setSize (w - selectorMargin, selectorRowHeight);
+        selector->setRowHeight (selectorRowHeight);
+    }
+    modelSelector.setCentrePosition (selectorCentreX, h - 150);
+    irSelector.setCentrePosition (selectorCentreX, h - 60);
+
+    // One padding, taken from the model row, sizes all four icon widgets.
+    const int pad = 2 * ((modelSelector.getHeight() - modelIcon.getImage().getHeight()) / 2);
+    for (auto* icon : { &modelIcon, &irIcon })
+        icon->setSize (icon->getImage().getWidth() + pad, icon->getImage().getHeight() + pad);
+    const int iconCentreX = selectorLeft - iconGap - modelIcon.getWidth() / 2;
+    modelIcon.setCentrePosition (iconCentreX, h - 150);
+    irIcon.setCentrePosition (iconCentreX, h - 60);
+
+    for (auto* button : { &libraryFoldersButton, &tunerButton })
+        button->setSize (button->getIcon().getWidth() + pad, button->getIcon().getHeight() + pad);
+    libraryFoldersButton.setCentrePosition (libraryButtonX, h - 60);
+    tunerButton.setCentrePosition (tunerButton.getWidth() / 2 + libraryFoldersButton.getX()
+                                       + libraryFoldersButton.getWidth() + iconGap,
+                                   h - 60);
+}

@@ -1,0 +1,243 @@
+#include "editor/OrbekNAMAudioProcessorEditor.h"
+
+#include "editor/LibraryRoots.h"
+#include "editor/ProductCredits.h"
+#include "editor/ToolBar.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "standalone/CustomStandalonePluginHolder.h"
+#include "ui/UiTheme.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+constexpr int productIconSide = 128;
+
+void brandTheme()
+{
+    auto& theme = OrbekUI::UiTheme::get();
+    theme.aboutText = ProductCredits::aboutText;
+    theme.makerLogo = juce::ImageCache::getFromMemory (BinaryData::logo192_png, BinaryData::logo192_pngSize);
+    theme.accentHighlightColour = juce::Colour (0xffcc7f20);
+    theme.accentColour = juce::Colour (0xff9c6f08);
+    theme.iconPressedColour = juce::Colour (0xffcc7f20);
+
+    if (auto drawable = juce::Drawable::createFromImageData (BinaryData::appiconlarge_svg, BinaryData::appiconlarge_svgSize))
+    {
+        juce::Image icon (juce::Image::ARGB, productIconSide, productIconSide, true);
+        juce::Graphics g (icon);
+        drawable->drawWithin (g, icon.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        theme.productIcon = icon;
+    }
+
+    theme.toolBarIcons = juce::ImageCache::getFromMemory (BinaryData::toolbar_png, BinaryData::toolbar_pngSize);
+    theme.backgroundColour = juce::Colour (0xff080808);
+}
+
+juce::File copyUnder (const juce::File& file, juce::CriticalSection& lock)
+{
+    const juce::ScopedLock sl (lock);
+    return file;
+}
+} // namespace
+
+OrbekNAMAudioProcessorEditor::OrbekNAMAudioProcessorEditor (OrbekNAMAudioProcessor& owner)
+    : OrbekUI::BaseAudioProcessorEditor (owner),
+      processor (owner)
+{
+    brandTheme();
+    setSize (400, 300);
+}
+
+OrbekNAMAudioProcessorEditor::~OrbekNAMAudioProcessorEditor()
+{
+    processor.setFilesChangedCallback ({});
+    tunerAttachment.reset();
+
+    if (tunerWindow != nullptr)
+    {
+        auto window = std::move (tunerWindow);
+        window.reset();
+        processor.setTunerEnabled (false);
+    }
+
+    libraryPathsWindow.reset();
+}
+
+MainComponent* OrbekNAMAudioProcessorEditor::getProductMainComponent() const noexcept
+{
+    return dynamic_cast<MainComponent*> (getMainComponent());
+}
+
+std::unique_ptr<OrbekUI::BaseMainComponent> OrbekNAMAudioProcessorEditor::createMainComponent()
+{
+    return std::make_unique<MainComponent> (processor);
+}
+
+std::unique_ptr<OrbekUI::BaseToolBar> OrbekNAMAudioProcessorEditor::createToolBar()
+{
+    return std::make_unique<ToolBar> (processor);
+}
+
+void OrbekNAMAudioProcessorEditor::postInitialize()
+{
+    if (auto* panel = getProductMainComponent())
+        panel->setOnLibraryFoldersClicked ([this] { showLibraryPathsWindow(); });
+
+    tunerAttachment = std::make_unique<juce::ParameterAttachment> (
+        *processor.tunerParameter, [this] (float value) { setTunerWindowOpen (value >= 0.5f); }, nullptr);
+
+    // A switch already on opens the tuner once the editor is fully built.
+    juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis] {
+        if (weakThis != nullptr && weakThis->tunerAttachment != nullptr)
+            weakThis->tunerAttachment->sendInitialUpdate();
+    });
+
+    if (juce::JUCEApplicationBase::isStandaloneApp() && CustomStandalonePluginHolder::instance != nullptr)
+    {
+        auto* holder = CustomStandalonePluginHolder::instance;
+        if (auto* bar = getToolBar())
+            bar->setOnAudioSettings ([holder] { holder->showAudioSettingsDialog(); });
+        holder->audioSettingsLaunchHook = [] (OrbekUI::PopupWindow::LaunchOptions& options,
+                                              OrbekUI::CustomAudioSettingsComponent&) {
+            options.showTitle = true;
+            options.showCloseButton = true;
+        };
+    }
+
+    processor.setFilesChangedCallback ([weakThis] {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            if (weakThis != nullptr)
+                weakThis->onFilesChanged();
+            return;
+        }
+        // A host may restore a state on its own thread: the components are
+        // touched on the message thread only.
+        juce::MessageManager::callAsync ([weakThis] {
+            if (weakThis != nullptr)
+                weakThis->onFilesChanged();
+        });
+    });
+}
+
+void OrbekNAMAudioProcessorEditor::onFilesChanged()
+{
+    showRequestedFiles();
+}
+
+void OrbekNAMAudioProcessorEditor::showRequestedFiles()
+{
+    auto* panel = getProductMainComponent();
+    if (panel == nullptr)
+        return;
+
+    const auto model = copyUnder (processor.requestedModelFile, processor.modelLock);
+    if (model.existsAsFile())
+        panel->getModelSelector().setCurrentFile (model.getFullPathName());
+
+    const auto ir = copyUnder (processor.requestedIrFile, processor.irLock);
+    if (ir.existsAsFile())
+        panel->getIrSelector().setCurrentFile (ir.getFullPathName());
+}
+
+void OrbekNAMAudioProcessorEditor::setTunerWindowOpen (bool open)
+{
+    if (open && tunerWindow == nullptr)
+    {
+        processor.tunerDSP.reset();
+        juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
+        tunerWindow = std::make_unique<TunerWindow> (
+            processor.tunerDSP,
+            [weakThis] {
+                // Never inside the window's own handler: the switch goes off
+                // (and the window with it) from the message loop.
+                juce::MessageManager::callAsync ([weakThis] {
+                    if (weakThis != nullptr)
+                        weakThis->closeTunerFromItsWindow();
+                });
+            },
+            getEffectiveScale());
+        tunerWindow->setMuteState (processor.tunerMute.load(), [this] (bool muted) { processor.tunerMute = muted; });
+        if (isShowing())
+            tunerWindow->centreAroundComponent (this, tunerWindow->getWidth(), tunerWindow->getHeight());
+        tunerWindow->setVisible (true);
+    }
+    else if (! open && tunerWindow != nullptr)
+    {
+        auto window = std::move (tunerWindow);
+        window.reset();
+    }
+}
+
+void OrbekNAMAudioProcessorEditor::closeTunerFromItsWindow()
+{
+    if (tunerAttachment != nullptr)
+    {
+        tunerAttachment->setValueAsCompleteGesture (0.0f);
+        return;
+    }
+    auto window = std::move (tunerWindow);
+    window.reset();
+}
+
+void OrbekNAMAudioProcessorEditor::showLibraryPathsWindow()
+{
+    if (libraryPathsWindow != nullptr)
+        return;
+
+    auto* settings = processor.getSettingsFile();
+    const auto namRoots = getNamLibraryRoots (settings);
+    const auto irRoots = getIrLibraryRoots (settings);
+    juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
+
+    // Without a settings file a change could not outlive the session: say so
+    // and keep the list as it was instead of showing it as stored.
+    auto store = [this, settings] (const char* key, PathListEditor& editor, const std::vector<juce::File>& previous,
+                                   const std::vector<juce::File>& roots) {
+        if (settings == nullptr)
+        {
+            editor.setPaths (previous);
+            getMessageBox().show (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle ("Warning")
+                                      .withMessage ("The library folders can't be saved: there is no settings file.")
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (this));
+        }
+        else
+        {
+            settings->setValue (key, joinLibraryRoots (roots));
+        }
+        refreshLibraryRoots();
+    };
+
+    libraryPathsWindow = std::make_unique<LibraryPathsWindow> (
+        namRoots, irRoots,
+        [this, store, namRoots] (const std::vector<juce::File>& roots) {
+            store ("namLibraryRoots", libraryPathsWindow->getNamEditor(), namRoots, roots);
+        },
+        [this, store, irRoots] (const std::vector<juce::File>& roots) {
+            store ("irLibraryRoots", libraryPathsWindow->getIrEditor(), irRoots, roots);
+        },
+        [weakThis] {
+            // The window is deleted from the message loop, never inside its own click.
+            juce::MessageManager::callAsync ([weakThis] {
+                if (weakThis != nullptr)
+                    weakThis->libraryPathsWindow.reset();
+            });
+        });
+
+    libraryPathsWindow->centreAroundComponent (this, libraryPathsWindow->getWidth(), libraryPathsWindow->getHeight());
+    libraryPathsWindow->setVisible (true);
+}
+
+void OrbekNAMAudioProcessorEditor::refreshLibraryRoots()
+{
+    auto* settings = processor.getSettingsFile();
+    const auto irRoots = getIrLibraryRoots (settings);
+    const auto namRoots = getNamLibraryRoots (settings);
+    if (auto* panel = getProductMainComponent())
+        panel->setLibraryRoots (namRoots, irRoots);
+}
