@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 namespace
 {
@@ -31,64 +30,91 @@ bool matchesAny (const juce::StringArray& patterns, const juce::String& fileName
 }
 
 /** The folder with every link resolved; empty when it cannot be resolved. */
-std::string resolvedFolder (const juce::File& folder)
+std::string resolvedFolder (const std::filesystem::path& folder)
 {
     std::error_code error;
-    auto resolved = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    auto resolved = std::filesystem::canonical (folder, error);
     return error ? std::string() : resolved.string();
 }
+
+/** The matching files of one folder, in the order they were met. */
+struct FolderFiles
+{
+    juce::String path;
+    std::vector<AssetEntry> entries;
+};
 
 /** Walks one folder and, recursively, its sub-folders. A folder link is
     followed unless it leads back to a folder on the way down to it (compared
     with every link resolved, so a root that is itself reached through a link
-    is recognised too): a cycle of links is walked once, never forever. */
+    is recognised too): a cycle of links is walked once, never forever. Only
+    links cost a resolution; the type of every other entry comes with the
+    folder listing. */
 class FolderWalk
 {
 public:
-    FolderWalk (const juce::String& wildcard, std::vector<AssetEntry>& entriesToFill)
-        : patterns (parseWildcards (wildcard)), entries (entriesToFill)
+    FolderWalk (const juce::String& wildcard, std::vector<FolderFiles>& foldersToFill)
+        : patterns (parseWildcards (wildcard)), folders (foldersToFill)
     {
     }
 
-    void walk (const juce::File& folder)
+    void walkRoot (const juce::File& root)
     {
-        auto resolved = resolvedFolder (folder);
-        if (resolved.empty()
-            || std::find (ancestors.begin(), ancestors.end(), resolved) != ancestors.end())
+        const auto path = root.getFullPathName();
+        walk (path.toStdString(), resolvedFolder (path.toStdString()), path);
+    }
+
+private:
+    void walk (const std::filesystem::path& folder, std::string resolved, const juce::String& folderPath)
+    {
+        if (resolved.empty() || std::find (ancestors.begin(), ancestors.end(), resolved) != ancestors.end())
             return;
 
-        ancestors.push_back (std::move (resolved));
-        std::vector<juce::File> subFolders;
+        std::error_code error;
+        std::filesystem::directory_iterator listing (folder, std::filesystem::directory_options::skip_permission_denied,
+                                                     error);
+        if (error)
+            return;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                                juce::File::findFilesAndDirectories,
-                                                                juce::File::FollowSymlinks::yes))
+        ancestors.push_back (resolved);
+        const auto prefix = juce::File::addTrailingSeparator (folderPath);
+        FolderFiles files { folderPath, {} };
+        std::vector<std::pair<std::filesystem::path, bool>> subFolders; // path, is a link
+
+        for (const auto& entry : listing)
         {
-            const auto& file = entry.getFile();
-            if (entry.isDirectory())
-                subFolders.push_back (file);
-            else if (matchesAny (patterns, file.getFileName()))
-                add (file);
+            std::error_code entryError;
+            const bool isLink = entry.is_symlink (entryError);
+            if (entry.is_directory (entryError))
+            {
+                subFolders.emplace_back (entry.path(), isLink);
+                continue;
+            }
+
+            const auto name = juce::String (juce::CharPointer_UTF8 (entry.path().filename().c_str()));
+            if (matchesAny (patterns, name))
+            {
+                const auto file = juce::File::createFileWithoutCheckingPath (prefix + name);
+                files.entries.push_back ({ file, file.getFileNameWithoutExtension() });
+            }
         }
 
-        for (const auto& subFolder : subFolders)
-            walk (subFolder);
+        if (! files.entries.empty())
+            folders.push_back (std::move (files));
+
+        for (const auto& [subFolder, isLink] : subFolders)
+        {
+            const auto name = juce::String (juce::CharPointer_UTF8 (subFolder.filename().c_str()));
+            walk (subFolder, isLink ? resolvedFolder (subFolder) : resolved + "/" + subFolder.filename().string(),
+                  prefix + name);
+        }
 
         ancestors.pop_back();
     }
 
-private:
-    void add (const juce::File& file)
-    {
-        // The first of several paths that differ only in case wins.
-        if (seen.insert (AssetScanner::identityOf (file.getFullPathName()).toStdString()).second)
-            entries.push_back ({ file, file.getFileNameWithoutExtension() });
-    }
-
     juce::StringArray patterns;
-    std::vector<AssetEntry>& entries;
+    std::vector<FolderFiles>& folders;
     std::vector<std::string> ancestors;
-    std::unordered_set<std::string> seen;
 };
 
 void sortTree (AssetFolder& folder)
@@ -135,28 +161,42 @@ std::vector<AssetEntry> AssetScanner::scanFolder (const juce::File& root, const 
     if (! root.isDirectory())
         return entries;
 
-    FolderWalk (wildcard, entries).walk (root);
+    std::vector<FolderFiles> folders;
+    FolderWalk (wildcard, folders).walkRoot (root);
 
-    // Sorting on precomputed keys: the parent path of each entry is built once,
-    // not in every comparison.
-    std::vector<std::pair<juce::String, size_t>> keys;
-    keys.reserve (entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back (entries[i].file.getParentDirectory().getFullPathName(), i);
+    // Sorted by folder, then by name: folders first (a thousand comparisons
+    // of long paths instead of one per pair of files), then the files of each
+    // run of folders whose paths are equal ignoring case, taken together.
+    std::stable_sort (folders.begin(), folders.end(), [] (const FolderFiles& a, const FolderFiles& b)
+                      { return a.path.compareIgnoreCase (b.path) < 0; });
 
-    std::stable_sort (keys.begin(), keys.end(), [&entries] (const auto& a, const auto& b)
+    for (size_t first = 0; first < folders.size();)
     {
-        const auto byFolder = a.first.compareIgnoreCase (b.first);
-        if (byFolder != 0)
-            return byFolder < 0;
-        return lessIgnoringCase (entries[a.second].name, entries[b.second].name);
-    });
+        auto last = first + 1;
+        while (last < folders.size() && folders[last].path.compareIgnoreCase (folders[first].path) == 0)
+            ++last;
 
-    std::vector<AssetEntry> sorted;
-    sorted.reserve (entries.size());
-    for (const auto& key : keys)
-        sorted.push_back (std::move (entries[key.second]));
-    return sorted;
+        // The first of several paths that differ only in case wins. Within
+        // one folder identity the lower-cased names are the keys; folders whose
+        // identities still differ (rare letters) keep their full keys apart.
+        const auto start = entries.size();
+        const auto groupKey = identityOf (folders[first].path);
+        std::set<juce::String> seen;
+        for (auto i = first; i < last; ++i)
+        {
+            const auto folderKey = identityOf (folders[i].path);
+            const auto prefix = folderKey == groupKey ? juce::String() : folderKey + "/";
+            for (auto& entry : folders[i].entries)
+                if (seen.insert (prefix + identityOf (entry.file.getFileName())).second)
+                    entries.push_back (std::move (entry));
+        }
+
+        std::stable_sort (entries.begin() + (std::ptrdiff_t) start, entries.end(),
+                          [] (const AssetEntry& a, const AssetEntry& b) { return lessIgnoringCase (a.name, b.name); });
+        first = last;
+    }
+
+    return entries;
 }
 
 std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEntry>& entries, const juce::File& root)
@@ -164,9 +204,24 @@ std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEnt
     const auto rootPath = root.getFullPathName();
     std::map<juce::String, AssetFolder> folders; // by identity, in plain code-point order
 
+    juce::String previousParent;
+    AssetFolder* previousFolder = nullptr;
+
     for (const auto& entry : entries)
     {
+        // Entries come sorted by folder: most share the previous one's, which
+        // is seen without building the parent's path.
+        const auto& path = entry.file.getFullPathName();
+        if (previousFolder != nullptr && path.startsWith (previousParent)
+            && path.lastIndexOfChar (juce::File::getSeparatorChar()) == previousParent.length() - 1)
+        {
+            previousFolder->assets.push_back (entry);
+            continue;
+        }
+
         auto current = entry.file.getParentDirectory();
+        previousParent = juce::File::addTrailingSeparator (current.getFullPathName());
+        previousFolder = nullptr;
         bool placed = false;
 
         while (current.getFullPathName() != rootPath)
@@ -180,6 +235,7 @@ std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEnt
             if (! placed)
             {
                 found->second.assets.push_back (entry);
+                previousFolder = &found->second;
                 placed = true;
             }
 
