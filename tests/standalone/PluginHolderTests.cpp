@@ -344,3 +344,42 @@ INSTANTIATE_TEST_SUITE_P (Holder, DeviceCallback,
                                              CallbackCase { "shorterThanPrepared", 2, 2, 512, 37, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
+
+namespace
+{
+TEST_F (PluginHolder, TheTunerReadsAToneThatComesThroughTheDevice)
+{
+    auto holder = makeHolder();
+    holder->shouldMuteInput = false;
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return ! holder->isInputMuted(); }));
+
+    FakeDevice device (2, 2, 256);
+    auto& callback = static_cast<juce::AudioIODeviceCallback&> (*holder);
+    callback.audioDeviceAboutToStart (&device);
+    auto& processor = dynamic_cast<OrbekNAMAudioProcessor&> (*holder->processor);
+    processor.setTunerEnabled (true);
+
+    // Half a second of A2 (110 Hz), in the device's own blocks.
+    std::vector<float> left (256), right (256), outLeft (256), outRight (256);
+    const float* in[] = { left.data(), right.data() };
+    float* out[] = { outLeft.data(), outRight.data() };
+    double phase = 0.0;
+    for (int block = 0; block < 94; ++block)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = right[i] = 0.4f * static_cast<float> (std::sin (phase));
+            phase += 2.0 * juce::MathConstants<double>::pi * 110.0 / 48000.0;
+        }
+        callback.audioDeviceIOCallbackWithContext (in, 2, out, 2, 256, {});
+        if (block % 8 == 7)
+            processor.tunerDSP.analyse();
+    }
+
+    const auto result = processor.tunerDSP.getResult();
+    ASSERT_TRUE (result.hasPitch);
+    EXPECT_EQ (result.nearestNote, 45);
+    EXPECT_NEAR (result.cents, 0.0f, 3.0f);
+    callback.audioDeviceStopped();
+}
+} // namespace
