@@ -281,6 +281,7 @@ void BaseToolBar::addNamedPreset (const juce::String& name)
 
     finishNaming();
     presetsLibrary->selectPreset (id, true);
+    reportWriteFailure (true);
 }
 
 void BaseToolBar::replacePresetFile (const juce::String& name, const juce::File& file)
@@ -299,7 +300,7 @@ void BaseToolBar::replacePresetFile (const juce::String& name, const juce::File&
     const auto extras = processor.getExtraPresetData();
     // Made current without loading, so the sound being saved stays as it is.
     presetsLibrary->selectPreset (existing->id, false);
-    presetsLibrary->saveUserPreset (state, extras);
+    reportWriteFailure (presetsLibrary->saveUserPreset (state, extras));
 }
 
 void BaseToolBar::savePreset()
@@ -313,7 +314,16 @@ void BaseToolBar::savePreset()
         return;
     }
 
-    presetsLibrary->saveUserPreset (processor.getValueTreeState().copyState(), processor.getExtraPresetData());
+    reportWriteFailure (presetsLibrary->saveUserPreset (processor.getValueTreeState().copyState(),
+                                                        processor.getExtraPresetData()));
+}
+
+void BaseToolBar::reportWriteFailure (bool saved)
+{
+    // The preset stays in memory; the user must know it is not on disk.
+    const auto& error = presetsLibrary->getLastWriteError();
+    if (! saved || error.isNotEmpty())
+        showWarning (error.isNotEmpty() ? error : juce::String ("The preset could not be saved."));
 }
 
 void BaseToolBar::deletePreset()

@@ -132,6 +132,8 @@ private:
     void addNamedPreset (const juce::String& name);
     void replacePresetFile (const juce::String& name, const juce::File& file);
     void showWarning (const juce::String& message, std::function<void()> afterwards = {});
+    /** A "Warning" box when the last write of a preset file failed. */
+    void reportWriteFailure (bool saved);
     void placeUpdateButton();
 
     BaseAudioProcessor& processor;

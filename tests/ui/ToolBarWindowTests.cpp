@@ -1,6 +1,7 @@
 #include "processor/UserGuide.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/ui/UiTestProcessor.h"
 #include "ui/BaseToolBar.h"
 #include "ui/MainLookAndFeel.h"
@@ -234,6 +235,43 @@ TEST_F (ToolBarWindowTest, SaveAsOverAnExistingPresetAsksAndReplacesItWithoutLoa
     EXPECT_FLOAT_EQ (processor->getGain(), 8.0f);
     EXPECT_FLOAT_EQ (storedGain ("Mine"), 8.0f);
     EXPECT_EQ (toolBar->getPresetButton().getButtonText(), "Mine");
+}
+
+TEST_F (ToolBarWindowTest, PresetFilesThatCannotBeWrittenAreReported)
+{
+    // A folder stands where the new preset's file would go.
+    ASSERT_TRUE (PresetsLibrary::getPresetFile ("Blocked").createDirectory().wasOk());
+    toolBar->startNaming();
+    toolBar->getPresetNameEditor().setText ("Blocked", juce::dontSendNotification);
+    toolBar->commitNaming();
+    auto* alert = toolBar->getMessageBox().getAlertWindow();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Warning");
+    EXPECT_TRUE (messageOf (*alert).contains ("Blocked")) << messageOf (*alert);
+    // It is still there until the program closes, and current.
+    EXPECT_EQ (library().getCurrentPreset().name, "Blocked");
+    EXPECT_FALSE (toolBar->isNaming());
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+
+    // A full disk when saving over a stored preset.
+    const int mine = addUserPreset ("Mine");
+    library().selectPreset (mine, true);
+    processor->setGain (12.0f);
+    {
+        const vandrel::test::ScopedFileSizeLimit limit (16);
+        ASSERT_TRUE (limit.isActive());
+        toolBar->savePreset();
+    }
+    alert = toolBar->getMessageBox().getAlertWindow();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (messageOf (*alert).contains ("Mine")) << messageOf (*alert);
+    ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+    EXPECT_FLOAT_EQ (storedGain ("Mine"), 0.0f);
+
+    // A save that works shows nothing.
+    toolBar->savePreset();
+    EXPECT_FALSE (toolBar->getMessageBox().isOpen());
+    EXPECT_FLOAT_EQ (storedGain ("Mine"), 12.0f);
 }
 
 TEST_F (ToolBarWindowTest, MissingUserGuideIsReported)
