@@ -97,6 +97,13 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
                                currentPathOf (owner->requestedIrFile, owner->irLock));
     };
 
+    // With the callbacks in place, the first scan shows the processor's files,
+    // or picks (and loads) the default folder's asset when they lie outside.
+    modelSelector.setLibrary (getNamLibraryRoots (processor.getSettingsFile()), "*.nam",
+                              currentPathOf (processor.requestedModelFile, processor.modelLock));
+    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav",
+                           currentPathOf (processor.requestedIrFile, processor.irLock));
+
     libraryFoldersButton.setIcon (embedded (BinaryData::settings_icon_png, BinaryData::settings_icon_pngSize), unscaledCentre);
     libraryFoldersButton.setTooltip ("Library folders...");
     addAndMakeVisible (libraryFoldersButton);
