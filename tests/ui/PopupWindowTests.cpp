@@ -152,6 +152,39 @@ TEST (PopupWindow, ResizableBorderComesAndGoes)
     EXPECT_EQ (window->getPeer()->getConstrainer(), nullptr);
 }
 
+TEST (PopupWindow, DragsFreelyButResizingKeepsTheTopEdgeOnScreen)
+{
+    auto window = makeWindow (true);
+    window->setBounds (100, 100, 400, 300);
+    const auto now = juce::Time::getCurrentTime();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> pressAt (50.0f, 50.0f);
+    auto eventAt = [&] (juce::Point<float> p)
+    {
+        return juce::MouseEvent (source, p, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 window.get(), window.get(), now, pressAt, now, 1, p != pressAt);
+    };
+    window->mouseDown (eventAt (pressAt));
+    // A window follows the pointer itself, not the event's position.
+    juce::Desktop::setMousePosition ({ 20, 150 });
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::Desktop::getMousePosition() == juce::Point<int> (20, 150); }));
+    window->mouseDrag (eventAt ({ -80.0f, 50.0f }));
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (-30, 100));
+
+    const auto& c = window->getConstrainer();
+    EXPECT_EQ (c.getMinimumWhenOffTheTop(), 65536);
+    EXPECT_EQ (c.getMinimumWhenOffTheLeft(), 16);
+    EXPECT_EQ (c.getMinimumWhenOffTheBottom(), 24);
+    EXPECT_EQ (c.getMinimumWhenOffTheRight(), 16);
+
+    // Pulling the top edge above the screen stops at the screen's top.
+    window->setBounds (100, 100, 400, 300);
+    window->getConstrainer().setBoundsForComponent (window.get(), { 100, -80, 400, 480 }, true, false, false, false);
+    const auto screenTop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getY();
+    EXPECT_EQ (window->getY(), screenTop);
+    EXPECT_EQ (window->getBottom(), 400);
+}
+
 TEST (PopupWindow, CloseButtonAndEscapeRunTheCloseCallback)
 {
     int closes = 0;
