@@ -6,6 +6,7 @@
 #include "processor/DataFolders.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/SettingsFile.h"
+#include "tests/processor/ChildRun.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
@@ -135,4 +136,29 @@ TEST_F (SharedSettingsTest, TemporaryFilesOfInterruptedWritesAreRemovedUnderTheL
         EXPECT_FALSE (f.exists()) << f.getFileName();
     for (const auto& f : keep)
         EXPECT_TRUE (f.exists()) << f.getFileName();
+}
+
+TEST_F (SharedSettingsTest, SixteenProcessesChangingOneKeyEachLoseNone)
+{
+    // All of them read the file first, then all save at once.
+    std::vector<std::unique_ptr<vandrel::test::ChildRun>> children;
+    for (int i = 0; i < 16; ++i)
+    {
+        children.push_back (std::make_unique<vandrel::test::ChildRun> (
+            std::vector<std::string> { VANDREL_OUTSIDE_DATA_CHILD, "settings", "key" + std::to_string (i), std::to_string (i) }));
+        ASSERT_TRUE (children.back()->started());
+    }
+    for (auto& child : children)
+        ASSERT_TRUE (child->waitForOutput ("ready", std::chrono::seconds (60))) << child->printed();
+    for (auto& child : children)
+        child->send ("go\n");
+    for (auto& child : children)
+    {
+        ASSERT_TRUE (child->waitForExit (std::chrono::seconds (60)));
+        EXPECT_TRUE (child->exitedCleanly()) << child->ending();
+    }
+
+    Instance reader (SettingsFile::storeAsJSON);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (reader.settings->getValue ("key" + juce::String (i)), juce::String (i)) << i;
 }
