@@ -1,5 +1,6 @@
 #include "nam/Kernels.h"
 
+#include <cstring>
 #include <immintrin.h>
 #include <type_traits>
 
@@ -66,10 +67,13 @@ struct Zmm
 };
 
 #include "nam/KernelsImpl.h"
+#include "nam/KernelsPaired.h"
 
 void conv (const ConvJob& job)
 {
-    if (job.coutPad % Zmm::W == 0)
+    if (job.coutPad == 8)
+        pairedConv (job);
+    else if (job.coutPad % Zmm::W == 0)
         convAll<Zmm> (job);
     else
         convAll<Ymm32> (job);
@@ -85,6 +89,8 @@ void activate (const ActivationJob& job)
 
 bool layer (const LayerJob& job)
 {
+    if (job.pad == 8)
+        return pairedLayer (job);
     if (job.pad % Zmm::W == 0 && layerAll<Zmm> (job))
         return true;
     return layerAll<Ymm32> (job);

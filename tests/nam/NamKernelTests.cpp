@@ -116,7 +116,7 @@ TEST_P (Kernel, ConvMatchesPlainSums)
     for (nam::ConvKernel product : { k().conv, k().head })
         for (int cin : { 1, 2, 3, 5, 8, 16, 17 })
             for (int coutPad : { 8, 16, 24, 32, 40 })
-                for (int frames : { 1, 2, 5, 37, 64 })
+                for (int frames : { 1, 2, 5, 17, 37, 64 })
                 {
                     const int numTerms = 1 + (cin + coutPad + frames) % 4;
                     const int stride = (cin + 7) / 8 * 8;
@@ -132,68 +132,110 @@ TEST_P (Kernel, ConvMatchesPlainSums)
                             v = d (rng);
                         terms.push_back ({ w[static_cast<std::size_t> (i)].data(), x[static_cast<std::size_t> (i)].data(), cin, stride });
                     }
-                    std::vector<float> bias (static_cast<std::size_t> (coutPad)), addend (static_cast<std::size_t> (frames * coutPad)), y (addend.size());
+                    // Outputs and addend with a stride of their own, wider than
+                    // the rows, every few shapes.
+                    const int yStride = coutPad + ((cin + frames) % 3 == 0 ? 8 : 0);
+                    std::vector<float> bias (static_cast<std::size_t> (coutPad)), addend (static_cast<std::size_t> (frames * yStride)), y (addend.size());
                     for (auto& v : bias)
                         v = d (rng);
                     for (auto& v : addend)
                         v = d (rng);
-                    product ({ terms.data(), numTerms, bias.data(), addend.data(), coutPad, y.data(), coutPad, coutPad, frames });
+                    product ({ terms.data(), numTerms, bias.data(), addend.data(), yStride, y.data(), yStride, coutPad, frames });
                     for (int t = 0; t < frames; ++t)
                         for (int r = 0; r < coutPad; ++r)
                         {
-                            double sum = bias[static_cast<std::size_t> (r)] + addend[static_cast<std::size_t> (t * coutPad + r)];
+                            double sum = bias[static_cast<std::size_t> (r)] + addend[static_cast<std::size_t> (t * yStride + r)];
                             for (int i = 0; i < numTerms; ++i)
                                 for (int j = 0; j < cin; ++j)
                                     sum += static_cast<double> (w[static_cast<std::size_t> (i)][static_cast<std::size_t> (j * coutPad + r)])
                                            * x[static_cast<std::size_t> (i)][static_cast<std::size_t> (t * stride + j)];
-                            ASSERT_NEAR (y[static_cast<std::size_t> (t * coutPad + r)], sum, 2e-5)
+                            ASSERT_NEAR (y[static_cast<std::size_t> (t * yStride + r)], sum, 2e-5)
                                 << "cin " << cin << " coutPad " << coutPad << " frames " << frames << " t " << t << " row " << r;
                         }
                 }
 }
 
-TEST_P (Kernel, FusedLayerMatchesItsParts)
+TEST_P (Kernel, FusedLayerMatchesPlainArithmetic)
 {
+    struct Shape
+    {
+        int pad, channels, taps;
+        bool mixin;
+    };
+    // The standard WaveNet's layers (16 and 8 channels, 3 taps, a mixin),
+    // A2's (8 or 3 channels, 6 taps) and ragged widths.
+    const Shape shapes[] = { { 8, 5, 1, false }, { 8, 8, 3, true }, { 8, 3, 6, true }, { 16, 13, 1, false }, { 16, 16, 3, true } };
+    struct Act
+    {
+        nam::ActivationKind kind;
+        float slope;
+    };
+    const Act acts[] = { { nam::ActivationKind::tanh, 0 }, { nam::ActivationKind::relu, 0 }, { nam::ActivationKind::leakyRelu, 0.05f },
+                         { nam::ActivationKind::leakyRelu, 1.5f } };
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> d (-0.5f, 0.5f);
-    for (int pad : { 8, 16 })
-        for (auto kind : { nam::ActivationKind::tanh, nam::ActivationKind::relu, nam::ActivationKind::leakyRelu })
-            for (int frames : { 1, 3, 64, 37 })
+    auto random = [&] (std::vector<float>& v, int columns, int rows, int stride) {
+        for (int j = 0; j < columns; ++j)
+            for (int r = 0; r < rows; ++r)
+                v[static_cast<std::size_t> (j * stride + r)] = d (rng);
+    };
+    for (const auto& s : shapes)
+        for (const auto& act : acts)
+            for (int frames : { 1, 2, 3, 16, 17, 37, 64 })
             {
-                const int channels = pad - 3;
-                std::vector<float> w (static_cast<std::size_t> (channels * pad)), x (static_cast<std::size_t> (frames * pad), 0.0f);
-                std::vector<float> bias (static_cast<std::size_t> (pad), 0.0f), w1 (w.size()), b1 (bias.size(), 0.0f);
-                for (int j = 0; j < channels; ++j)
-                    for (int r = 0; r < channels; ++r)
-                    {
-                        w[static_cast<std::size_t> (j * pad + r)] = d (rng);
-                        w1[static_cast<std::size_t> (j * pad + r)] = d (rng);
-                    }
-                for (int r = 0; r < channels; ++r)
-                {
-                    bias[static_cast<std::size_t> (r)] = d (rng);
-                    b1[static_cast<std::size_t> (r)] = d (rng);
-                }
-                for (int t = 0; t < frames; ++t)
-                    for (int r = 0; r < channels; ++r)
-                        x[static_cast<std::size_t> (t * pad + r)] = 4.0f * d (rng);
-                const nam::ConvTerm term { w.data(), x.data(), channels, pad };
-                std::vector<float> acc (x.size(), 0.25f), out (x.size());
-                const bool ran = k().layer ({ &term, 1, bias.data(), kind, 0.05f, w1.data(), b1.data(), channels, x.data(), out.data(), acc.data(), pad, frames });
+                const int pad = s.pad, ch = s.channels;
+                const auto at = [] (int i) { return static_cast<std::size_t> (i); };
+                std::vector<float> history (at ((s.taps - 1 + frames) * pad), 0.0f), condition (at (frames * 8), 0.0f);
+                random (history, s.taps - 1 + frames, ch, pad);
+                for (auto& v : history)
+                    v *= 4.0f;
+                random (condition, frames, 1, 8);
+                std::vector<std::vector<float>> w (at (s.taps), std::vector<float> (at (ch * pad), 0.0f));
+                for (auto& tap : w)
+                    random (tap, ch, ch, pad);
+                std::vector<float> mixinW (at (pad), 0.0f), bias (at (pad), 0.0f), w1 (at (ch * pad), 0.0f), b1 (at (pad), 0.0f);
+                random (mixinW, 1, ch, pad);
+                random (bias, 1, ch, pad);
+                random (w1, ch, ch, pad);
+                random (b1, 1, ch, pad);
+
+                const float* x = history.data() + (s.taps - 1) * pad; // frame 0
+                std::vector<nam::ConvTerm> terms;
+                for (int k = 0; k < s.taps; ++k)
+                    terms.push_back ({ w[at (k)].data(), x - (s.taps - 1 - k) * pad, ch, pad });
+                if (s.mixin)
+                    terms.push_back ({ mixinW.data(), condition.data(), 1, 8 });
+                std::vector<float> acc (at (frames * pad), 0.25f), out (acc.size(), NAN);
+                const bool ran = k().layer ({ terms.data(), static_cast<int> (terms.size()), bias.data(), act.kind, act.slope, w1.data(), b1.data(), ch,
+                                              x, out.data(), acc.data(), pad, frames });
                 if (! ran)
                     continue; // this instruction set runs the layer in parts
-                std::vector<float> z (x.size()), expectedOut (x.size());
-                k().conv ({ &term, 1, bias.data(), nullptr, 0, z.data(), pad, pad, frames });
-                nam::ActivationJob a { kind, 0.05f, 0, 0, 0, nullptr, z.data(), pad, z.data(), pad, pad, frames };
-                k().activate (a);
-                const nam::ConvTerm second { w1.data(), z.data(), channels, pad };
-                k().conv ({ &second, 1, b1.data(), x.data(), pad, expectedOut.data(), pad, pad, frames });
-                for (std::size_t i = 0; i < x.size(); ++i)
+
+                for (int t = 0; t < frames; ++t)
                 {
-                    if (static_cast<int> (i % static_cast<std::size_t> (pad)) >= channels)
-                        continue;
-                    ASSERT_NEAR (out[i], expectedOut[i], 1e-5) << "pad " << pad << " frames " << frames;
-                    ASSERT_NEAR (acc[i], 0.25f + z[i], 1e-6);
+                    std::vector<double> a (at (ch));
+                    for (int r = 0; r < ch; ++r)
+                    {
+                        double z = bias[at (r)] + (s.mixin ? static_cast<double> (mixinW[at (r)]) * condition[at (t * 8)] : 0.0);
+                        for (int k = 0; k < s.taps; ++k)
+                            for (int j = 0; j < ch; ++j)
+                                z += static_cast<double> (w[at (k)][at (j * pad + r)]) * history[at ((t + k) * pad + j)];
+                        switch (act.kind)
+                        {
+                            case nam::ActivationKind::tanh: a[at (r)] = std::tanh (z); break;
+                            case nam::ActivationKind::relu: a[at (r)] = std::max (z, 0.0); break;
+                            default: a[at (r)] = z > 0 ? z : act.slope * z; break;
+                        }
+                        ASSERT_NEAR (acc[at (t * pad + r)], 0.25 + a[at (r)], 2e-5) << "pad " << pad << " frames " << frames << " t " << t;
+                    }
+                    for (int r = 0; r < ch; ++r)
+                    {
+                        double o = static_cast<double> (b1[at (r)]) + x[t * pad + r];
+                        for (int j = 0; j < ch; ++j)
+                            o += static_cast<double> (w1[at (j * pad + r)]) * a[at (j)];
+                        ASSERT_NEAR (out[at (t * pad + r)], o, 5e-5)
+                            << "pad " << pad << " channels " << ch << " taps " << s.taps << " frames " << frames << " t " << t << " row " << r;
+                    }
                 }
             }
 }
