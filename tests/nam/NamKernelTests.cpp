@@ -3,6 +3,7 @@
 // portable paths stay equally correct; and the calibration that picks among
 // them.
 
+#include "nam/AlignedBuffer.h"
 #include "nam/IsaCalibration.h"
 #include "nam/Kernels.h"
 
@@ -238,6 +239,108 @@ TEST_P (Kernel, FusedLayerMatchesPlainArithmetic)
                     }
                 }
             }
+}
+
+TEST_P (Kernel, LstmMatchesPlainArithmetic)
+{
+    struct Shape
+    {
+        int layers, inputs, hidden, outputs;
+    };
+    // The one-layer few-cell form the shipped models use, its eight-cell
+    // limit, and the general loop with several layers, inputs and outputs.
+    const Shape shapes[] = { { 1, 1, 3, 1 }, { 1, 1, 8, 1 }, { 2, 1, 11, 2 }, { 1, 2, 16, 1 } };
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> d (-0.4f, 0.4f);
+    const auto at = [] (int i) { return static_cast<std::size_t> (i); };
+    for (const auto& s : shapes)
+    {
+        const int hp = (s.hidden + 7) / 8 * 8, rows = 4 * hp, frames = 50;
+        std::vector<nam::AlignedBuffer> w, b, h, c;
+        std::vector<nam::LstmLayer> layers;
+        for (int l = 0; l < s.layers; ++l)
+        {
+            const int inputs = l == 0 ? s.inputs : s.hidden;
+            w.emplace_back (at ((inputs + s.hidden) * rows), 0.0f);
+            b.emplace_back (at (rows), 0.0f);
+            h.emplace_back (at (hp), 0.0f);
+            c.emplace_back (at (hp), 0.0f);
+            for (int col = 0; col < inputs + s.hidden; ++col)
+                for (int g = 0; g < 4; ++g)
+                    for (int i = 0; i < s.hidden; ++i)
+                        w.back()[at (col * rows + g * hp + i)] = d (rng);
+            for (int g = 0; g < 4; ++g)
+                for (int i = 0; i < s.hidden; ++i)
+                {
+                    b.back()[at (g * hp + i)] = d (rng);
+                    h.back()[at (i)] = 0.1f * static_cast<float> (i % 3);
+                    c.back()[at (i)] = -0.2f * static_cast<float> (i % 2);
+                }
+        }
+        for (int l = 0; l < s.layers; ++l)
+            layers.push_back ({ w[at (l)].data(), b[at (l)].data(), h[at (l)].data(), c[at (l)].data(), l == 0 ? s.inputs : s.hidden, s.hidden, hp });
+        std::vector<float> head (at (s.outputs * s.hidden)), headBias (at (s.outputs));
+        for (auto& v : head)
+            v = d (rng);
+        for (auto& v : headBias)
+            v = d (rng);
+        std::vector<std::vector<float>> in (at (s.inputs), std::vector<float> (at (frames))), out (at (s.outputs), std::vector<float> (at (frames)));
+        for (auto& channel : in)
+            for (auto& v : channel)
+                v = 2.0f * d (rng);
+        std::vector<const float*> inPtr;
+        std::vector<float*> outPtr;
+        for (auto& channel : in)
+            inPtr.push_back (channel.data());
+        for (auto& channel : out)
+            outPtr.push_back (channel.data());
+
+        // The plain recurrence, in double, from the same initial state.
+        std::vector<std::vector<double>> rh, rc;
+        for (int l = 0; l < s.layers; ++l)
+        {
+            rh.emplace_back (h[at (l)].begin(), h[at (l)].begin() + s.hidden);
+            rc.emplace_back (c[at (l)].begin(), c[at (l)].begin() + s.hidden);
+        }
+        nam::AlignedBuffer scratch (at (16 + s.inputs + s.hidden + 4 * hp + 16), 0.0f);
+        k().lstm ({ layers.data(), s.layers, head.data(), headBias.data(), s.outputs, inPtr.data(), outPtr.data(), frames, scratch.data() });
+
+        const auto sigmoid = [] (double v) { return 1.0 / (1.0 + std::exp (-v)); };
+        for (int t = 0; t < frames; ++t)
+        {
+            std::vector<double> x;
+            for (int i = 0; i < s.inputs; ++i)
+                x.push_back (in[at (i)][at (t)]);
+            for (int l = 0; l < s.layers; ++l)
+            {
+                const int inputs = static_cast<int> (x.size());
+                std::vector<double> gate (at (4 * s.hidden));
+                for (int g = 0; g < 4; ++g)
+                    for (int i = 0; i < s.hidden; ++i)
+                    {
+                        double sum = b[at (l)][at (g * hp + i)];
+                        for (int col = 0; col < inputs + s.hidden; ++col)
+                            sum += static_cast<double> (w[at (l)][at (col * rows + g * hp + i)]) * (col < inputs ? x[at (col)] : rh[at (l)][at (col - inputs)]);
+                        gate[at (g * s.hidden + i)] = sum;
+                    }
+                for (int i = 0; i < s.hidden; ++i)
+                {
+                    const double ig = sigmoid (gate[at (i)]), fg = sigmoid (gate[at (s.hidden + i)]);
+                    const double gg = std::tanh (gate[at (2 * s.hidden + i)]), og = sigmoid (gate[at (3 * s.hidden + i)]);
+                    rc[at (l)][at (i)] = fg * rc[at (l)][at (i)] + ig * gg;
+                    rh[at (l)][at (i)] = og * std::tanh (rc[at (l)][at (i)]);
+                }
+                x = rh[at (l)];
+            }
+            for (int o = 0; o < s.outputs; ++o)
+            {
+                double y = headBias[at (o)];
+                for (int j = 0; j < s.hidden; ++j)
+                    y += static_cast<double> (head[at (o * s.hidden + j)]) * x[at (j)];
+                ASSERT_NEAR (out[at (o)][at (t)], y, 2e-5) << "layers " << s.layers << " hidden " << s.hidden << " frame " << t << " output " << o;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Isas, Kernel,
