@@ -1,5 +1,7 @@
 // The whole processBlock chain at 48 kHz, and what the CPU-load meter costs.
 // Figures: real-time factor = seconds of audio processed per second of CPU.
+#include "dsp/FirKernelCalibration.h"
+#include "nam/IsaCalibration.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/ProcessLoadMeter.h"
 
@@ -7,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -70,6 +73,21 @@ void processChain (benchmark::State& state, Chain chain)
     const double audioSeconds = static_cast<double> (state.iterations()) * block / 48000.0;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
+
+const char* isaName (int isa)
+{
+    return isa == 2 ? "avx512" : isa == 1 ? "avx2" : "baseline";
+}
+
+/** The processor runs both calibrations when it is built; say what they picked. */
+const bool announced = [] {
+    const nam::KernelChoice k = nam::calibrateKernels();
+    std::printf ("calibration picked: model layer %s, head %s, dense %s, lstm %s; FIR sum %s\n",
+                 isaName (static_cast<int> (k.of (nam::KernelFamily::layer))), isaName (static_cast<int> (k.of (nam::KernelFamily::head))),
+                 isaName (static_cast<int> (k.of (nam::KernelFamily::dense))), isaName (static_cast<int> (k.of (nam::KernelFamily::lstm))),
+                 isaName (static_cast<int> (FirKernelCalibration::calibrate())));
+    return true;
+}();
 
 void BM_ProcessBlock_ModelOnly (benchmark::State& state) { processChain (state, { false, false, false }); }
 void BM_ProcessBlock_FullChain (benchmark::State& state) { processChain (state, { true, true, true }); }
