@@ -140,6 +140,25 @@ TEST_F (KnobWindow, AReleasedBubbleStaysTwoSecondsThenFadesAway)
     EXPECT_LT (shown, 4000ms);
 }
 
+TEST_F (KnobWindow, TheWheelLeavesAnOpenBubblesTextUntilTheNextPress)
+{
+    knob.setPopupBubblePlacement (Placement::below, 12);
+    knob.mouseDown (syntheticMouseEvent (knob, knobMiddle()));
+    knob.mouseUp (syntheticMouseEvent (knob, knobMiddle()));
+    parkPointer();
+    ASSERT_NE (knob.getPopupBubble(), nullptr);
+    const auto shown = knob.getPopupBubble()->getText();
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    knob.mouseWheelMove (syntheticMouseEvent (knob, knobMiddle(), knobMiddle(), false, {}), wheel);
+    ASSERT_NE (knob.getValue(), 0.0);
+    EXPECT_EQ (knob.getPopupBubble()->getText(), shown);
+
+    knob.mouseDoubleClick (syntheticMouseEvent (knob, knobMiddle()));
+    EXPECT_EQ (knob.getPopupBubble()->getText(), knob.getTextFromValue (knob.getValue()));
+}
+
 /** The same window, driven by real pointer input through the X server. */
 class KnobWindowWithRealMouse : public KnobWindow
 {
