@@ -19,11 +19,7 @@ juce::AccessibilityActions actionsOf (MenuWindow& window, int itemIndex)
     juce::AccessibilityActions actions;
     actions.addAction (juce::AccessibilityActionType::focus, [&window, itemIndex]
     {
-        const auto row = window.getRows().rowOfItem (itemIndex);
-        if (row < 0)
-            return;
-        window.setHighlightedRow (row);
-        window.ensureRowVisible (row);
+        window.focusRow (window.getRows().rowOfItem (itemIndex));
     });
 
     if (window.isChoosable (itemIndex))

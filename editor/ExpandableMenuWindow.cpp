@@ -410,6 +410,15 @@ void MenuWindow::selectNextRow (bool forwards)
     }
 }
 
+void MenuWindow::focusRow (int row)
+{
+    if (! rows.isValidRow (row))
+        return;
+    ignoreMouseMoves = true;
+    setHighlightedRow (row);
+    ensureRowVisible (row);
+}
+
 void MenuWindow::triggerRow (int row)
 {
     const auto itemIndex = rows.itemOfRow (row);

@@ -39,6 +39,9 @@ public:
     /** Opens or closes the item's branch and lays the window out again. */
     void toggleExpanded (int itemIndex);
     void scrollBy (int delta);
+    /** Highlights a row chosen by keyboard or accessibility (the mouse leaves
+        it alone until the pointer moves) and brings it into view. */
+    void focusRow (int row);
     /** Highlights the next choosable row, wrapping, and brings it into view. */
     void selectNextRow (bool forwards);
     /** Toggles a parent, chooses any other choosable item; nothing otherwise. */
