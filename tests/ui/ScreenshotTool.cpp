@@ -1,9 +1,11 @@
-// Renders the base editor and every toolkit widget into PNG files at 75, 100,
-// 150 and 200 %, for people to look at (not a pixel comparison). Run it under
-// Xvfb; the pictures go to <build>/screenshots, or to the folder given as the
-// first argument.
+// Renders the base editor, every toolkit widget and the product editor into
+// PNG files at 75, 100, 150 and 200 %, for people to look at (not a pixel
+// comparison). Run it under Xvfb; the pictures go to <build>/screenshots, or
+// to the folder given as the first argument.
 
 #include "processor/ConnectivityProbe.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "ui/BaseAudioProcessorEditor.h"
 #include "tests/support/WindowManagerAtoms.h"
 #include "tests/ui/DemoEditor.h"
 #include "ui/AboutWindow.h"
@@ -301,6 +303,18 @@ int run (const juce::File& folder)
         label.setJustificationType (juce::Justification::centred);
         popup.addToContent (&label);
         ok &= writePng (snapshotWindow (popup, scale), folder.getChildFile ("popup-" + percent + ".png"));
+    }
+
+    // The product's own editor on the product's processor, as a user sees it.
+    OrbekNAMAudioProcessor product;
+    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (product.createEditor());
+        if (auto* frame = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (editor.get()))
+            frame->setScale (scale, false);
+        ok &= writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                        folder.getChildFile ("product-" + juce::String (juce::roundToInt (scale * 100.0f)) + ".png"));
     }
     return ok ? 0 : 1;
 }
