@@ -2,6 +2,8 @@
 // whole, and one tick of its 30 ms refresh timer.
 
 #include "processor/ConnectivityProbe.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "ui/BaseAudioProcessorEditor.h"
 #include "processor/VersionChecking.h"
 #include "tests/ui/DemoEditor.h"
 
@@ -87,6 +89,25 @@ void BM_FullRepaint (benchmark::State& state)
     state.SetLabel (juce::String (editor.getWidth()).toStdString() + " x " + juce::String (editor.getHeight()).toStdString());
 }
 BENCHMARK (BM_FullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+
+// The same on the product's own editor and processor, for comparison.
+void BM_ProductFullRepaint (benchmark::State& state)
+{
+    ensureJuce();
+    OrbekNAMAudioProcessor product;
+    keepOffTheNetwork();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (product.createEditor());
+    if (auto* frame = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (editor.get()))
+        frame->setScale ((float) state.range (0) / 100.0f, false);
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    juce::Graphics g (image);
+    for (auto _ : state)
+    {
+        editor->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ProductFullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
 void BM_TimerTick (benchmark::State& state)
 {
