@@ -1,0 +1,93 @@
+// Any bytes as a .preset file in the presets folder: the library skips it or
+// lists it; a listed preset loads, saves, and the file saved is listed again.
+
+#include "fuzz/FuzzSupport.h"
+#include "processor/DataFolders.h"
+#include "processor/PresetsLibrary.h"
+
+#include <cstdint>
+
+namespace
+{
+/** The product's parameters and nothing else. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    ParameterHost()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        for (const char* id : { "input", "output", "bass", "middle", "treble" })
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id,
+                                                                     juce::NormalisableRange<float> (-20.0f, 20.0f, 0.1f), 0.0f));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "threshold", 1 }, "threshold",
+                                                                 juce::NormalisableRange<float> (-100.0f, 0.0f, 0.1f), -80.0f));
+        for (const char* id : { "noiseGateActive", "eqActive", "irActive" })
+            layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, true));
+        tree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", std::move (layout));
+    }
+
+    const juce::String getName() const override { return "fuzz"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+};
+
+std::size_t listedPresets()
+{
+    auto host = std::make_unique<ParameterHost>();
+    auto library = std::make_unique<PresetsLibrary>();
+    library->init (host->tree.get(), nullptr);
+    const auto count = library->getUserPresetList().size();
+    host.reset(); // the tree goes first, as in the product
+    return count;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    vandrel::fuzz::startJuce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto folder = OrbekSystem::getPresetsFolder();
+    folder.deleteRecursively();
+    const auto folderAgain = OrbekSystem::getPresetsFolder();
+    if (! folderAgain.getChildFile ("fuzz.preset").replaceWithData (data, size))
+        return 0;
+
+    bool listed = false;
+    {
+        auto host = std::make_unique<ParameterHost>();
+        auto library = std::make_unique<PresetsLibrary>();
+        library->init (host->tree.get(), nullptr);
+        listed = ! library->getUserPresetList().empty();
+        if (listed)
+        {
+            const int id = library->getUserPresetList().front().id;
+            library->selectPreset (id, true);
+            if (! library->saveUserPreset (host->tree->copyState(), library->getCurrentPreset().extras))
+                vandrel::fuzz::fail ("a listed preset could not be saved");
+        }
+        host.reset();
+    }
+
+    if (listed && listedPresets() != 1)
+        vandrel::fuzz::fail ("a preset file the library wrote is not listed again");
+    return 0;
+}
