@@ -1,5 +1,7 @@
 #include "processor/OnlineOperation.h"
 
+#include "processor/OutsideDataCheck.h"
+
 #include <vector>
 
 namespace
@@ -66,7 +68,9 @@ bool OnlineOperation::wasInternetReachable() const
 
 bool OnlineOperation::parseReply (const juce::String& text, juce::var& parsed)
 {
-    return text.isNotEmpty() && juce::JSON::parse (text, parsed).wasOk();
+    // A reply is outside data like any file: checked before the parser sees it.
+    return text.isNotEmpty() && OrbekSystem::OutsideDataCheck::isSafeJson (text.toRawUTF8(), text.getNumBytesAsUTF8())
+           && juce::JSON::parse (text, parsed).wasOk();
 }
 
 bool OnlineOperation::shouldStop() const
@@ -132,6 +136,9 @@ juce::String OnlineOperation::readReply (juce::WebInputStream& request)
     if (shouldStop() || request.isError() || (totalLength >= 0 && received < totalLength))
         return {};
 
+    // Bytes that are not UTF-8 would make the string's own reading run past them.
+    if (! OrbekSystem::OutsideDataCheck::isValidUtf8 (buffer.data(), static_cast<size_t> (received)))
+        return {};
     return juce::String::fromUTF8 (buffer.data(), received);
 }
 

@@ -1,6 +1,7 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include "processor/BaseAudioProcessor.h"
+#include "processor/OutsideDataReader.h"
 #include "processor/XmlJson.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ juce::var CustomStandalonePluginHolder::getStandaloneSetting (const juce::String
     if (settings == nullptr)
         return {};
 
-    const auto parsed = juce::JSON::parse (settings->getValue (standAloneKey.toString()));
+    const auto parsed = OrbekSystem::OutsideDataReader::parseJson (settings->getValue (standAloneKey.toString()));
     if (auto* object = parsed.getDynamicObject())
         return object->getProperty (juce::Identifier (name));
     return {};
@@ -207,7 +208,7 @@ void CustomStandalonePluginHolder::setStandaloneSetting (const juce::String& nam
     if (settings == nullptr)
         return;
 
-    auto parsed = juce::JSON::parse (settings->getValue (standAloneKey.toString()));
+    auto parsed = OrbekSystem::OutsideDataReader::parseJson (settings->getValue (standAloneKey.toString()));
     juce::DynamicObject::Ptr object = parsed.getDynamicObject();
     if (object == nullptr)
         object = new juce::DynamicObject();
@@ -221,7 +222,7 @@ void CustomStandalonePluginHolder::removeStandaloneSetting (const juce::String& 
     if (settings == nullptr)
         return;
 
-    auto parsed = juce::JSON::parse (settings->getValue (standAloneKey.toString()));
+    auto parsed = OrbekSystem::OutsideDataReader::parseJson (settings->getValue (standAloneKey.toString()));
     if (auto* object = parsed.getDynamicObject())
     {
         object->removeProperty (juce::Identifier (name));

@@ -5,6 +5,7 @@
 #include "processor/DataFolders.h"
 #include "processor/ImpulseResponseReader.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/OnlineOperation.h"
 #include "processor/OutsideDataCheck.h"
 #include "processor/OutsideDataReader.h"
 #include "processor/SettingsFile.h"
@@ -83,6 +84,20 @@ TEST (OutsideDataCheckTest, RefusesEachHostileText)
         EXPECT_FALSE (OutsideDataCheck::isSafeXml (c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_EQ (OrbekSystem::OutsideDataReader::parseXml (c.bytes.data(), c.bytes.size()), nullptr) << c.name;
     }
+}
+
+TEST (OutsideDataCheckTest, UpdateServiceRepliesAreCheckedLikeFiles)
+{
+    for (const auto& c : hostileJson())
+    {
+        juce::var parsed;
+        const auto text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (OutsideDataCheck::textLength (c.bytes.data(), c.bytes.size())));
+        if (OutsideDataCheck::isValidUtf8 (c.bytes.data(), c.bytes.size()))
+            EXPECT_FALSE (OnlineOperation::parseReply (text, parsed)) << c.name;
+    }
+    juce::var parsed;
+    EXPECT_TRUE (OnlineOperation::parseReply ("{\"version\": \"1.2.0\", \"url\": 'https://x'}", parsed));
+    EXPECT_EQ (parsed["version"], juce::var ("1.2.0"));
 }
 
 TEST (OutsideDataCheckTest, AcceptsWhatTheFrameworkWritesAndItsOtherForms)
