@@ -52,3 +52,13 @@ set_target_properties(vandrel_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+# JUCE's own code is checked for memory errors but not for undefined
+# behaviour: it has some (a null pointer passed to memcpy with length 0, for
+# one) that the checks would stop every test on.
+function(vandrel_juce_sanitizer_exceptions target)
+    if(VANDREL_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
+endfunction()
+vandrel_juce_sanitizer_exceptions(vandrel_juce)

@@ -42,6 +42,25 @@ juce_add_plugin(Vandrel
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_link_libraries(Vandrel PUBLIC vandrel_product)
+# JUCE opens libX11 at run time and closes it on quitting; the leak checker
+# then finds the X library's still-referenced blocks unreachable. Linked in,
+# the library stays mapped until the check has run.
+if(VANDREL_SANITIZE AND TARGET Vandrel_Standalone)
+    target_link_libraries(Vandrel_Standalone PRIVATE "-Wl,--no-as-needed" X11 "-Wl,--as-needed")
+endif()
+# These targets compile nothing but JUCE's plug-in wrapper sources.
+foreach(wrapper Vandrel Vandrel_VST3 Vandrel_Standalone)
+    if(TARGET ${wrapper})
+        vandrel_juce_sanitizer_exceptions(${wrapper})
+    endif()
+endforeach()
+# Under the sanitizers the module's runtime calls are found in the host that
+# loads it (clang links the runtime into executables only).
+if(VANDREL_SANITIZE AND TARGET Vandrel_VST3)
+    get_target_property(vst3_link_options Vandrel_VST3 LINK_OPTIONS)
+    list(REMOVE_ITEM vst3_link_options "-Wl,--no-undefined")
+    set_target_properties(Vandrel_VST3 PROPERTIES LINK_OPTIONS "${vst3_link_options}")
+endif()
 set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel.vst3")
 
 # The standalone program brings its own application object and window.

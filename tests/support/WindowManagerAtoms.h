@@ -6,6 +6,9 @@
 
 namespace vandrel::test
 {
+// Held for the whole run; a global keeps it reachable for the leak checker.
+inline void* heldWindowManagerDisplay = nullptr;
+
 // Without a window manager a fresh X server lacks the window-manager atoms,
 // which JUCE 7 looks up only if they exist and then uses anyway: the first
 // window dies with BadAtom. Interning them before JUCE opens its display, and
@@ -33,5 +36,6 @@ inline void internWindowManagerAtoms()
     if (sync != nullptr)
         sync (display, 0);
     // The connection stays open for the whole run, so the atoms stay defined.
+    heldWindowManagerDisplay = display;
 }
 } // namespace vandrel::test
