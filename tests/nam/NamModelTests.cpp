@@ -211,7 +211,9 @@ TEST (WaveNetModel, HeadKernelAndPostStackHeadByHand)
         u.push_back (std::max (0.0, w[12] * head));
         const double out = w[9] * at (u, i - 1) + w[10] * u[t] + w[11];
         if (t >= 4)
+        {
             EXPECT_NEAR (y[t - 4], out, 1e-6) << "sample " << t - 4;
+        }
     }
 }
 

@@ -136,7 +136,9 @@ TEST_P (UserGuideTest, FindsTheFolderThatShouldHoldTheGuide)
     const auto start = root.getChildFile (c.executableFolder);
     ASSERT_TRUE (start.createDirectory().wasOk());
     if (c.guideAt != nullptr)
+    {
         ASSERT_TRUE (root.getChildFile (c.guideAt).getChildFile ("userguide.pdf").replaceWithText ("%PDF"));
+    }
 
     const auto expected = c.expected != nullptr ? root.getChildFile (c.expected) : juce::File ("/");
     EXPECT_EQ (findUserGuide (start), expected);

@@ -55,7 +55,9 @@ protected:
     void start (std::initializer_list<std::pair<const char*, const char*>> files = {})
     {
         if (files.size() > 0)
+        {
             ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
+        }
         for (const auto& [name, content] : files)
             ASSERT_TRUE (presetsFolder().getChildFile (name).replaceWithText (content));
 

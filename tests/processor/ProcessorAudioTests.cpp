@@ -90,7 +90,9 @@ TEST (ProcessorAudio, MonoModelOnStereoOutputGivesTheSameSignalOnBothChannels)
             process (*processor, buffer);
             EXPECT_EQ (maxAbsDifference (buffer, 0, buffer, 1), 0.0f);
             if (! eqOn && ! gateOn)
+            {
                 EXPECT_NEAR (buffer.getSample (0, 100), 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * 100 / 48000.0), 1e-6f);
+            }
         }
 }
 

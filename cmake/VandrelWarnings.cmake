@@ -1,0 +1,47 @@
+# -Wall -Wextra for the project's own sources only. JUCE's module sources are
+# compiled inside our targets too (vandrel_juce, the plug-in wrappers), so the
+# flags go on each source file of ours rather than on the targets. Called once
+# at the end of the top-level CMakeLists.txt, it reaches every target of every
+# folder, so a new target needs nothing to get the warnings.
+set(VANDREL_WARNING_FLAGS -Wall -Wextra CACHE STRING "Warnings for the project's own sources")
+
+function(_vandrel_collect_targets dir out)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _vandrel_collect_targets("${sub}" sub_targets)
+        list(APPEND targets ${sub_targets})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(vandrel_apply_own_warnings)
+    _vandrel_collect_targets("${PROJECT_SOURCE_DIR}" targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(own "")
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(c|cc|cpp|cxx)$")
+                continue()
+            endif()
+            get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+            string(FIND "${path}" "${PROJECT_SOURCE_DIR}/" in_tree)
+            string(FIND "${path}" "${PROJECT_BINARY_DIR}/" in_build)
+            if(in_tree EQUAL 0 AND NOT in_build EQUAL 0)
+                list(APPEND own "${path}")
+            endif()
+        endforeach()
+        foreach(path IN LISTS own)
+            get_property(options SOURCE "${path}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
+            if(NOT "-Wextra" IN_LIST options)
+                set_property(SOURCE "${path}" TARGET_DIRECTORY ${target}
+                    APPEND PROPERTY COMPILE_OPTIONS ${VANDREL_WARNING_FLAGS})
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
