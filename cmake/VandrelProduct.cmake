@@ -36,7 +36,6 @@ juce_add_plugin(Vandrel
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Fx Tools
-    VST3_CAN_REPLACE_VST2 FALSE
     NEEDS_CURL TRUE
     NEEDS_WEB_BROWSER FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
@@ -60,6 +59,11 @@ if(VANDREL_SANITIZE AND TARGET Vandrel_VST3)
     get_target_property(vst3_link_options Vandrel_VST3 LINK_OPTIONS)
     list(REMOVE_ITEM vst3_link_options "-Wl,--no-undefined")
     set_target_properties(Vandrel_VST3 PROPERTIES LINK_OPTIONS "${vst3_link_options}")
+endif()
+# The module exports its entry points only (see the map's comment).
+if(TARGET Vandrel_VST3)
+    target_link_options(Vandrel_VST3 PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/Vst3Exports.map")
+    set_property(TARGET Vandrel_VST3 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/Vst3Exports.map")
 endif()
 set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel.vst3")
 

@@ -14,7 +14,7 @@ TEST (Vst3Host, DescribesTheBuiltPlugin)
     EXPECT_EQ (description->manufacturerName, "Orbek engineering");
     EXPECT_EQ (description->version, "1.1.0");
     EXPECT_FALSE (description->isInstrument);
-    EXPECT_TRUE (description->category.contains ("Fx"));
+    EXPECT_EQ (description->category, "Fx|Tools");
 }
 
 TEST (Vst3Host, ReportsParametersAndBusesProcessesAndUnloads)
