@@ -115,12 +115,14 @@ protected:
     static void passGuardTime() { pumpMessagesFor (300ms); }
 
     OrbekUI::MainLookAndFeel lookAndFeel;
-    MenuTestHost host;
-    KeyRecordingButton target;
-    int targetClicks = 0;
+    // The menu still open at the end delivers its last change while the host
+    // closes it, so what it writes to must outlive the host.
     juce::StringArray chosen;
     std::vector<std::set<juce::String>> deliveries;
     bool menuExistedAtDelivery = true;
+    MenuTestHost host;
+    KeyRecordingButton target;
+    int targetClicks = 0;
 };
 } // namespace
 
