@@ -10,8 +10,9 @@ namespace
 {
 #include "nam/KernelsYmm.h"
 
-// Eight lanes, but with the 32 registers AVX-512 gives: rows padded to 8 that
-// are not a multiple of 16 run here.
+// Eight lanes, but with the 32 registers AVX-512 gives: row counts that are
+// an odd multiple of 8 above 8, single-frame tails and the LSTM run here
+// (8-row products take KernelsPaired.h's form).
 struct Ymm32 : YmmLanes
 {
     using M = __mmask8;
