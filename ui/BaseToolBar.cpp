@@ -114,6 +114,10 @@ BaseToolBar::~BaseToolBar()
 {
     presetsLibrary->setChangeCallback (nullptr);
     messageBox.close();
+    // The framework's menus outlive their target component: one of this bar's
+    // would stay on screen after the editor closed.
+    if (openMenus > 0)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 //==============================================================================
@@ -483,18 +487,27 @@ juce::PopupMenu BaseToolBar::buildMainMenu()
 
 void BaseToolBar::onPresetClicked()
 {
-    buildPresetMenu().showMenuAsync (juce::PopupMenu::Options()
-                                         .withTargetComponent (&presetButton)
-                                         .withMinimumWidth (UiTheme::get().presetButtonWidth)
-                                         .withMaximumNumColumns (1)
-                                         .withDeletionCheck (*this));
+    showMenu (buildPresetMenu(), juce::PopupMenu::Options()
+                                     .withTargetComponent (&presetButton)
+                                     .withMinimumWidth (UiTheme::get().presetButtonWidth)
+                                     .withMaximumNumColumns (1)
+                                     .withDeletionCheck (*this));
 }
 
 void BaseToolBar::onMenuClicked()
 {
-    buildMainMenu().showMenuAsync (juce::PopupMenu::Options()
-                                       .withTargetComponent (&menuButton)
-                                       .withDeletionCheck (*this));
+    showMenu (buildMainMenu(), juce::PopupMenu::Options().withTargetComponent (&menuButton).withDeletionCheck (*this));
+}
+
+void BaseToolBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options)
+{
+    ++openMenus;
+    juce::Component::SafePointer<BaseToolBar> safe (this);
+    menu.showMenuAsync (options, [safe] (int)
+    {
+        if (safe != nullptr)
+            --safe->openMenus;
+    });
 }
 
 //==============================================================================

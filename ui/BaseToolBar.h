@@ -135,6 +135,7 @@ private:
     /** A "Warning" box when the last write of a preset file failed. */
     void reportWriteFailure (bool saved);
     void placeUpdateButton();
+    void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options);
 
     BaseAudioProcessor& processor;
     PresetsLibrary* presetsLibrary;
@@ -167,6 +168,8 @@ private:
     bool holdNaming = false;
     /** After a deletion, until the library reports the next change. */
     bool presetDeleted = false;
+    /** Menus of this bar on screen. */
+    int openMenus = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseToolBar)
 };
