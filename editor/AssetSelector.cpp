@@ -1,4 +1,5 @@
 #include "editor/AssetSelector.h"
+#include "editor/ExpandableMenuWindow.h"
 
 #include "ui/UiTheme.h"
 
@@ -37,7 +38,16 @@ AssetSelector::AssetSelector()
     nextButton.onClick = [this] { step (1); };
 }
 
-AssetSelector::~AssetSelector() = default;
+AssetSelector::~AssetSelector()
+{
+    // An open menu would outlive its button and stay on screen after the
+    // editor closed.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<ExpandablePopupMenu::HelperClasses::MenuWindow*> (modal.getModalComponent (i)))
+            if (window->getAttachedComponent() == &folderButton || window->getAttachedComponent() == &assetButton)
+                window->hide (nullptr, true);
+}
 
 //==============================================================================
 void AssetSelector::setLibrary (const std::vector<juce::File>& roots, const juce::String& wildcard,
