@@ -55,7 +55,7 @@ void LibraryPathsWindow::resized()
     area.removeFromBottom (buttonHeight + buttonBottomGap);
     area.removeFromTop (topGap);
 
-    namEditor.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), (area.getHeight() - listGap) / 2)));
+    namEditor.setBounds (area.removeFromTop (juce::jlimit (0, area.getHeight(), (area.getHeight() - listGap) / 2)));
     area.removeFromTop (juce::jmin (listGap, area.getHeight()));
     irEditor.setBounds (area);
 }
