@@ -1,5 +1,7 @@
 #include "editor/LibraryRoots.h"
 
+#include "processor/SettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace
@@ -45,4 +47,14 @@ std::vector<juce::File> splitLibraryRoots (const juce::String& text)
             roots.emplace_back (line);
     }
     return roots;
+}
+
+bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots)
+{
+    const auto previous = settings.getValue (key);
+    settings.setValue (key, joinLibraryRoots (roots));
+    if (settings.save())
+        return true;
+    settings.setValue (key, previous);
+    return false;
 }

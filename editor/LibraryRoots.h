@@ -11,6 +11,11 @@ namespace juce
 class PropertySet;
 }
 
+namespace OrbekSystem
+{
+class SettingsFile;
+}
+
 /** The model library folders under "namLibraryRoots"; a missing key is
     created empty. Empty without a settings file. Message thread. */
 std::vector<juce::File> getNamLibraryRoots (juce::PropertySet* settings);
@@ -22,3 +27,9 @@ juce::String joinLibraryRoots (const std::vector<juce::File>& roots);
 
 /** Empty lines are skipped; a carriage return before a line feed is dropped. */
 std::vector<juce::File> splitLibraryRoots (const juce::String& text);
+
+/** Stores the list under `key` and writes the settings file at once; when the
+    file can't be written the key keeps its previous value and the result is
+    false, so a list is never shown as kept when the next session would lose
+    it. Message thread. */
+bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots);

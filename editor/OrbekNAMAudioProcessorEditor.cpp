@@ -192,34 +192,30 @@ void OrbekNAMAudioProcessorEditor::showLibraryPathsWindow()
     const auto irRoots = getIrLibraryRoots (settings);
     juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
 
-    // Without a settings file a change could not outlive the session: say so
-    // and keep the list as it was instead of showing it as stored.
-    auto store = [this, settings] (const char* key, PathListEditor& editor, const std::vector<juce::File>& previous,
-                                   const std::vector<juce::File>& roots) {
-        if (settings == nullptr)
+    // A change that could not outlive the session (no settings file, or one
+    // that can't be written) is undone and said so, instead of being shown
+    // as stored.
+    auto store = [this, settings] (const char* key, PathListEditor& editor, const std::vector<juce::File>& roots) {
+        if (settings == nullptr || ! storeLibraryRoots (*settings, key, roots))
         {
-            editor.setPaths (previous);
+            editor.setPaths (settings != nullptr ? splitLibraryRoots (settings->getValue (key)) : std::vector<juce::File>());
             getMessageBox().show (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
                                       .withTitle ("Warning")
-                                      .withMessage ("The library folders can't be saved: there is no settings file.")
+                                      .withMessage ("The library folders can't be saved: the settings file can't be written.")
                                       .withButton ("OK")
                                       .withAssociatedComponent (this));
-        }
-        else
-        {
-            settings->setValue (key, joinLibraryRoots (roots));
         }
         refreshLibraryRoots();
     };
 
     libraryPathsWindow = std::make_unique<LibraryPathsWindow> (
         namRoots, irRoots,
-        [this, store, namRoots] (const std::vector<juce::File>& roots) {
-            store ("namLibraryRoots", libraryPathsWindow->getNamEditor(), namRoots, roots);
+        [this, store] (const std::vector<juce::File>& roots) {
+            store ("namLibraryRoots", libraryPathsWindow->getNamEditor(), roots);
         },
-        [this, store, irRoots] (const std::vector<juce::File>& roots) {
-            store ("irLibraryRoots", libraryPathsWindow->getIrEditor(), irRoots, roots);
+        [this, store] (const std::vector<juce::File>& roots) {
+            store ("irLibraryRoots", libraryPathsWindow->getIrEditor(), roots);
         },
         [weakThis] {
             // The window is deleted from the message loop, never inside its own click.

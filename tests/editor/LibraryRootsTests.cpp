@@ -40,6 +40,11 @@ struct SplitCase
     std::vector<std::string> expected; // UTF-8
 };
 
+void PrintTo (const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitLibraryRoots : public ::testing::TestWithParam<SplitCase>
 {
 };
@@ -154,5 +159,23 @@ TEST_F (LibraryRootsInSettings, AHandEditedValueWithEmptyLinesAndCrLfReadsTheSam
     auto settings = openSettings();
     EXPECT_EQ (pathsOf (getNamLibraryRoots (settings.get())), (std::vector<std::string> { "/music/amps", "/music/cabs" }));
     EXPECT_TRUE (getIrLibraryRoots (settings.get()).empty());
+}
+TEST_F (LibraryRootsInSettings, StoringWritesTheFileAtOnce)
+{
+    auto settings = openSettings();
+    ASSERT_TRUE (storeLibraryRoots (*settings, "irLibraryRoots", filesOf ({ "/music/cabs", "/music/more cabs" })));
+    const auto saved = juce::JSON::parse (file().loadFileAsString());
+    EXPECT_EQ (saved["irLibraryRoots"].toString(), "/music/cabs\n/music/more cabs") << "on disk before any delayed save";
+}
+
+TEST_F (LibraryRootsInSettings, AListThatCantBeWrittenIsNotKept)
+{
+    // A folder where the file should be: nothing can be written there.
+    ASSERT_TRUE (file().createDirectory().wasOk());
+    auto settings = openSettings();
+    settings->setValue ("namLibraryRoots", "/music/amps");
+
+    EXPECT_FALSE (storeLibraryRoots (*settings, "namLibraryRoots", filesOf ({ "/music/amps", "/music/new" })));
+    EXPECT_EQ (settings->getValue ("namLibraryRoots"), "/music/amps") << "the previous value stays";
 }
 } // namespace
