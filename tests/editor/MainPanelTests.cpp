@@ -122,6 +122,11 @@ struct KnobTextCase
     const char* expected;
 };
 
+void PrintTo (const KnobTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KnobTexts : public MainPanel, public ::testing::WithParamInterface<KnobTextCase>
 {
 };

@@ -1,0 +1,510 @@
+// The product editor on a real processor, as a host opens it: controls bound
+// to the parameters both ways (with the gestures a host sees), the tuner
+// window following the "tuner" switch, the library-folders window, file
+// choices reaching the processor and files the processor changed reaching the
+// selectors, and closing with windows and menus open.
+
+#include "editor/OrbekNAMAudioProcessorEditor.h"
+#include "editor/TunerReading.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "tests/editor/ProductEditorTestSupport.h"
+#include "tests/editor/TempLibrary.h"
+#include "tests/processor/FreshUserFolders.h"
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/SharedData.h"
+#include "tests/ui/WidgetTestSupport.h"
+#include "ui/AboutWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+using vandrel::test::countTopLevelWindows;
+using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpMessagesUntil;
+using vandrel::test::syntheticMouseEvent;
+
+constexpr int tunerIndex = 9;
+
+class ProductEditor : public vandrel::test::FreshUserFolders
+{
+protected:
+    void SetUp() override
+    {
+        FreshUserFolders::SetUp();
+        desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
+        topLevelWindowsBefore = juce::TopLevelWindow::getNumTopLevelWindows();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        pumpMessagesFor (50ms);
+        log.reset();
+        processor.reset();
+        FreshUserFolders::TearDown();
+    }
+
+    void startProcessor()
+    {
+        processor = vandrel::test::makeProcessor (2, 2, 48000.0, 512);
+        vandrel::test::keepOffTheNetwork();
+        log = std::make_unique<vandrel::test::GestureLog> (*processor);
+    }
+
+    /** Opens the editor as a host does; on the desktop when asked, so it
+        shows on screen. */
+    OrbekNAMAudioProcessorEditor& openEditor (bool onDesktop = false)
+    {
+        if (processor == nullptr)
+            startProcessor();
+        editor.reset (dynamic_cast<OrbekNAMAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr);
+        if (onDesktop)
+        {
+            editor->setTopLeftPosition (200, 150);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+        return *editor;
+    }
+
+    MainComponent& panel() { return *editor->getProductMainComponent(); }
+
+    juce::RangedAudioParameter& parameter (int index)
+    {
+        return *dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[index]);
+    }
+
+    float plainValue (int index) { return parameter (index).convertFrom0to1 (parameter (index).getValue()); }
+
+    bool tunerIsOn() const { return processor->tunerParameter->get(); }
+
+    /** Sets a parameter from a thread of its own, as a host's automation does. */
+    void setFromHostThread (int index, float plain)
+    {
+        auto& p = parameter (index);
+        std::thread ([&p, plain] { p.setValueNotifyingHost (p.convertTo0to1 (plain)); }).join();
+    }
+
+    void setLibraryRoots (const char* key, const juce::File& folder)
+    {
+        processor->getSettingsFile()->setValue (key, folder.getFullPathName());
+    }
+
+    bool nothingLeftOnTheDesktop() const
+    {
+        return juce::Desktop::getInstance().getNumComponents() == desktopComponentsBefore
+               && juce::TopLevelWindow::getNumTopLevelWindows() == topLevelWindowsBefore;
+    }
+
+    int desktopComponentsBefore = 0, topLevelWindowsBefore = 0;
+    std::unique_ptr<OrbekNAMAudioProcessor> processor;
+    std::unique_ptr<vandrel::test::GestureLog> log;
+    std::unique_ptr<OrbekNAMAudioProcessorEditor> editor;
+};
+
+std::vector<std::string> completeGesture()
+{
+    return { "begin", "set", "end" };
+}
+
+//==============================================================================
+TEST_F (ProductEditor, EveryKnobFollowsItsParameterBothWays)
+{
+    openEditor();
+    const struct
+    {
+        int knob;
+        int index;
+        float fromHost, fromHostThread;
+    } knobs[] = { { 0, 0, 7.5f, -3.0f },  { 1, 1, -6.0f, 4.0f }, { 2, 2, -50.0f, -70.0f },
+                  { 3, 6, 3.0f, -2.0f }, { 4, 7, -4.5f, 1.5f }, { 5, 8, 12.0f, 6.0f } };
+
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (parameter (k.index).getParameterID().toStdString());
+        auto& knob = panel().getKnob (k.knob);
+
+        parameter (k.index).setValueNotifyingHost (parameter (k.index).convertTo0to1 (k.fromHost));
+        EXPECT_NEAR (knob.getValue(), k.fromHost, 1.0e-4) << "a change on the message thread shows at once";
+
+        setFromHostThread (k.index, k.fromHostThread);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (knob.getValue() - k.fromHostThread) < 1.0e-4; }))
+            << "a change on a host thread shows through the message loop; the knob reads " << knob.getValue();
+
+        log->clear();
+        const float before = plainValue (k.index);
+        const juce::Point<float> centre (64.0f, 64.0f);
+        knob.mouseDown (syntheticMouseEvent (knob, centre));
+        for (int step = 1; step <= 3; ++step)
+            knob.mouseDrag (syntheticMouseEvent (knob, centre.translated (0.0f, -20.0f * (float) step), centre, true));
+        knob.mouseUp (syntheticMouseEvent (knob, centre.translated (0.0f, -60.0f), centre, true));
+
+        const auto events = log->of (k.index);
+        ASSERT_GE (events.size(), 3u);
+        EXPECT_EQ (events.front(), "begin");
+        EXPECT_EQ (events.back(), "end");
+        EXPECT_EQ (std::count (events.begin(), events.end(), "begin"), 1);
+        EXPECT_EQ (std::count (events.begin(), events.end(), "end"), 1);
+        EXPECT_GT (plainValue (k.index), before) << "dragging up turns the knob up";
+        EXPECT_NEAR (plainValue (k.index), knob.getValue(), 1.0e-3) << "the parameter holds the knob's value";
+    }
+}
+
+TEST_F (ProductEditor, EverySwitchFollowsItsParameterBothWays)
+{
+    openEditor();
+    const int indices[] = { 3, 4, 5 };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (parameter (indices[i]).getParameterID().toStdString());
+        auto& button = panel().getSwitch (i).getButton();
+        const bool initially = button.getToggleState();
+        EXPECT_EQ (initially, parameter (indices[i]).getValue() >= 0.5f);
+
+        setFromHostThread (indices[i], initially ? 0.0f : 1.0f);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return button.getToggleState() != initially; }));
+        EXPECT_EQ (button.bubbleText, initially ? "Off" : "On");
+
+        log->clear();
+        button.triggerClick();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return button.getToggleState() == initially; }));
+        EXPECT_EQ (parameter (indices[i]).getValue() >= 0.5f, initially) << "the click reached the parameter";
+        EXPECT_EQ (log->of (indices[i]), completeGesture());
+    }
+}
+
+//==============================================================================
+TEST_F (ProductEditor, TheTunerButtonTurnsTheSwitchOnAndTheWindowFollowsTheSwitch)
+{
+    openEditor();
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (editor->getTunerWindow(), nullptr);
+
+    panel().getTunerButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+    EXPECT_TRUE (tunerIsOn());
+    EXPECT_TRUE (panel().getTunerButton().getToggleState()) << "the button stays lit while the switch is on";
+    EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 1);
+
+    setFromHostThread (tunerIndex, 0.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() == nullptr; })) << "the host turned it off";
+    EXPECT_FALSE (panel().getTunerButton().getToggleState());
+    EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 0);
+}
+
+TEST_F (ProductEditor, ATunerSwitchAlreadyOnOpensExactlyOneWindowOnceTheEditorIsBuilt)
+{
+    startProcessor();
+    processor->tunerMute = true;
+    processor->setTunerEnabled (true);
+
+    openEditor (true);
+    EXPECT_EQ (editor->getTunerWindow(), nullptr) << "nothing opens while the editor is being built";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+    auto* window = editor->getTunerWindow();
+
+    processor->tunerParameter->setValueNotifyingHost (1.0f);
+    setFromHostThread (tunerIndex, 1.0f);
+    pumpMessagesFor (100ms);
+    EXPECT_EQ (editor->getTunerWindow(), window) << "turning it on again opens nothing new";
+    EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 1);
+    EXPECT_TRUE (window->isVisible());
+
+    const auto editorCentre = editor->getScreenBounds().getCentre();
+    const auto windowCentre = window->getScreenBounds().getCentre();
+    EXPECT_LE (std::abs (editorCentre.x - windowCentre.x), 2) << "centred on the editor on screen";
+    EXPECT_LE (std::abs (editorCentre.y - windowCentre.y), 2);
+
+    auto& mute = window->getDisplay().getMuteButton();
+    EXPECT_TRUE (mute.getToggleState()) << "the Mute toggle shows the processor's flag";
+    mute.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! processor->tunerMute.load(); })) << "and writes it";
+}
+
+TEST_F (ProductEditor, ClosingTheTunerWindowIsOneCompleteGestureThatTurnsTheSwitchOff)
+{
+    startProcessor();
+    processor->setTunerEnabled (true);
+    openEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+
+    for (const bool byCloseButton : { false, true })
+    {
+        SCOPED_TRACE (byCloseButton ? "close button" : "close request");
+        auto* window = editor->getTunerWindow();
+        ASSERT_NE (window, nullptr);
+        log->clear();
+        if (byCloseButton)
+            window->getCloseButton().triggerClick();
+        else
+            window->userTriedToCloseWindow();
+        EXPECT_EQ (editor->getTunerWindow(), window) << "never deleted inside its own handler";
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() == nullptr; }));
+        EXPECT_EQ (log->of (tunerIndex), completeGesture());
+        EXPECT_FALSE (tunerIsOn());
+        EXPECT_FALSE (panel().getTunerButton().getToggleState()) << "the tuner button goes dark";
+        EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 0);
+
+        processor->setTunerEnabled (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; })) << "it opens again";
+    }
+}
+
+TEST_F (ProductEditor, TheTunerShowsATestTonesNote)
+{
+    startProcessor();
+    processor->setTunerEnabled (true);
+    openEditor();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+    auto& display = editor->getTunerWindow()->getDisplay();
+    EXPECT_EQ (TunerReading::noteText (display.getResult()), "--");
+
+    // A steady A2 through the processor, as the audio thread plays it.
+    for (int round = 0; round < 60 && ! display.getResult().hasPitch; ++round)
+    {
+        vandrel::test::playSine (*processor, 110.0, 48000.0, 4);
+        display.tick();
+        display.tick();
+    }
+    ASSERT_TRUE (display.getResult().hasPitch);
+    EXPECT_EQ (display.getResult().nearestNote, 45);
+    EXPECT_EQ (TunerReading::noteText (display.getResult()), "A2");
+    EXPECT_LT (std::abs (display.getResult().cents), 5.0f);
+}
+
+//==============================================================================
+TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
+{
+    openEditor (true);
+    auto& button = panel().getLibraryFoldersButton();
+    button.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+    auto* window = editor->getLibraryPathsWindow();
+    EXPECT_TRUE (window->isVisible());
+
+    button.triggerClick();
+    pumpMessagesFor (100ms);
+    EXPECT_EQ (editor->getLibraryPathsWindow(), window);
+    EXPECT_EQ (countTopLevelWindows<LibraryPathsWindow>(), 1);
+
+    window->getOkButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() == nullptr; }));
+    EXPECT_EQ (countTopLevelWindows<LibraryPathsWindow>(), 0);
+
+    button.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+    window = editor->getLibraryPathsWindow();
+    window->userTriedToCloseWindow();
+    EXPECT_EQ (editor->getLibraryPathsWindow(), window) << "never deleted inside its own handler";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() == nullptr; }));
+}
+
+TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorPicksFromIt)
+{
+    vandrel::test::TempLibrary library;
+    library.add ({ "amps/" });
+    vandrel::test::writeGainModel (library.file ("amps/clean.nam"), 0.5f);
+
+    openEditor();
+    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), "");
+    panel().getLibraryFoldersButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+    auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
+
+    namEditor.addChosenFolder (library.root);
+    EXPECT_FALSE (editor->getMessageBox().isOpen());
+    EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), library.root.getFullPathName());
+    const auto onDisk = juce::JSON::parse (processor->getSettingsFile()->getFile().loadFileAsString());
+    EXPECT_EQ (onDisk["namLibraryRoots"].toString(), library.root.getFullPathName()) << "written at once";
+
+    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/clean.nam")) << "the new library's model is loaded";
+    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/clean.nam"));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (namEditor.getPaths(), std::vector<juce::File> { library.root });
+}
+
+TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsTheList)
+{
+    // A folder where the settings file belongs: nothing can be written there.
+    ASSERT_TRUE (dataFolder().getChildFile ("Vandrel.cfg").createDirectory().wasOk());
+    vandrel::test::TempLibrary library;
+    library.add ({ "amps/" });
+    vandrel::test::writeGainModel (library.file ("amps/clean.nam"), 0.5f);
+
+    openEditor (true);
+    panel().getLibraryFoldersButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+    auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
+
+    namEditor.addChosenFolder (library.root);
+    ASSERT_TRUE (editor->getMessageBox().isOpen());
+    ASSERT_NE (editor->getMessageBox().getAlertWindow(), nullptr);
+    EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
+    EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
+    EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
+    EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+
+    // Closing the editor with the box open takes the box along.
+    editor.reset();
+    pumpMessagesFor (100ms);
+    EXPECT_TRUE (nothingLeftOnTheDesktop());
+}
+
+//==============================================================================
+/** A library of links to two of the shared models and the two shared
+    cabinets; the data itself stays where it is. */
+class SharedLibrary : public ProductEditor
+{
+protected:
+    void SetUp() override
+    {
+        ProductEditor::SetUp();
+        for (const char* name : { "nam/models/lstm.nam", "nam/models/wavenet.nam", "ir/cabinet-a.wav", "ir/cabinet-b.wav" })
+            if (vandrel::test::sharedDataFile (name).empty())
+                GTEST_SKIP() << "shared test data '" << name << "' not found beside the project";
+
+        const auto shared = juce::File (vandrel::test::sharedDataDir().string());
+        library.add ({ "amps/", "cabs/" });
+        ASSERT_TRUE (library.link ("amps/lstm.nam", shared.getChildFile ("nam/models/lstm.nam").getFullPathName()));
+        ASSERT_TRUE (library.link ("amps/wavenet.nam", shared.getChildFile ("nam/models/wavenet.nam").getFullPathName()));
+        ASSERT_TRUE (library.link ("cabs/cabinet-a.wav", shared.getChildFile ("ir/cabinet-a.wav").getFullPathName()));
+        ASSERT_TRUE (library.link ("cabs/cabinet-b.wav", shared.getChildFile ("ir/cabinet-b.wav").getFullPathName()));
+
+        startProcessor();
+        // Only files in sub-folders of a library folder are listed.
+        setLibraryRoots ("namLibraryRoots", library.root);
+        setLibraryRoots ("irLibraryRoots", library.root);
+    }
+
+    /** Counts what the selectors report from now on, still passing it on. */
+    void countReports()
+    {
+        for (auto* selector : { &panel().getModelSelector(), &panel().getIrSelector() })
+            selector->onFileSelected = [this, original = selector->onFileSelected] (const juce::File& file) {
+                ++reports;
+                original (file);
+            };
+    }
+
+    vandrel::test::TempLibrary library;
+    int reports = 0;
+};
+
+TEST_F (SharedLibrary, OpeningWithNothingLoadedPicksTheFirstModelAndCabinet)
+{
+    openEditor();
+    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam"));
+    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-a.wav"));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+}
+
+TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
+{
+    openEditor();
+    processor->getPresetsLibrary().setModified (false);
+
+    panel().getModelSelector().getNextButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedModelFile == library.file ("amps/wavenet.nam"); }));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/wavenet.nam"));
+
+    panel().getIrSelector().getNextButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedIrFile == library.file ("cabs/cabinet-b.wav"); }));
+
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
+    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam")) << "the next block loads it";
+    EXPECT_EQ (processor->getLoadedIrFile(), library.file ("cabs/cabinet-b.wav"));
+}
+
+TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
+{
+    openEditor();
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1); // lstm and cabinet-a play
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->getPresetsLibrary().setModified (false);
+    countReports();
+
+    // A preset's files, as the presets library hands them over.
+    processor->applyExtraPresetData ({ "modelFile", library.path ("amps/wavenet.nam"), "irFile", library.path ("cabs/cabinet-b.wav") });
+    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/wavenet.nam"));
+    EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-b.wav"));
+    EXPECT_EQ (reports, 0) << "shown, not reported back";
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
+
+    // The state restored by a host on a thread of its own.
+    std::thread ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getCurrentFile() == library.path ("amps/lstm.nam"); }));
+    EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-a.wav"));
+    EXPECT_EQ (reports, 0);
+}
+
+//==============================================================================
+struct OpenThing
+{
+    const char* name;
+    std::function<void (OrbekNAMAudioProcessorEditor&)> open;
+    /** Right before the editor goes, with no message loop in between. */
+    std::function<void (OrbekNAMAudioProcessorEditor&)> lastMoment = {};
+};
+
+void PrintTo (const OpenThing& thing, std::ostream* os)
+{
+    *os << thing.name;
+}
+
+class ClosingTheEditor : public SharedLibrary, public ::testing::WithParamInterface<OpenThing>
+{
+};
+
+TEST_P (ClosingTheEditor, LeavesNothingBehind)
+{
+    processor->setTunerEnabled (true);
+    openEditor (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+    const int withEditor = juce::Desktop::getInstance().getNumComponents();
+
+    GetParam().open (*editor);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > withEditor; }))
+        << "it opened";
+    pumpMessagesFor (100ms);
+
+    if (GetParam().lastMoment)
+        GetParam().lastMoment (*editor);
+    editor.reset();
+    EXPECT_FALSE (tunerIsOn()) << "closing the editor turns the tuner off";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }, 2000ms))
+        << juce::Desktop::getInstance().getNumComponents() << " desktop components, " << desktopComponentsBefore
+        << " before";
+    pumpMessagesFor (100ms); // nothing posted meanwhile reaches a dead editor
+    EXPECT_TRUE (nothingLeftOnTheDesktop());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    WithOpen, ClosingTheEditor,
+    ::testing::Values (
+        OpenThing { "libraryWindow", [] (OrbekNAMAudioProcessorEditor& e) { e.getProductMainComponent()->getLibraryFoldersButton().triggerClick(); } },
+        OpenThing { "folderMenu", [] (OrbekNAMAudioProcessorEditor& e) { e.getProductMainComponent()->getModelSelector().getFolderButton().triggerClick(); } },
+        OpenThing { "assetMenu", [] (OrbekNAMAudioProcessorEditor& e) { e.getProductMainComponent()->getIrSelector().getAssetButton().triggerClick(); } },
+        OpenThing { "toolBarMenu", [] (OrbekNAMAudioProcessorEditor& e) { e.getToolBar()->getMenuButton().triggerClick(); } },
+        OpenThing { "aboutWindow", [] (OrbekNAMAudioProcessorEditor& e) { e.showAboutWindow(); } },
+        OpenThing { "windowsClosing",
+                    [] (OrbekNAMAudioProcessorEditor& e) { e.getProductMainComponent()->getLibraryFoldersButton().triggerClick(); },
+                    [] (OrbekNAMAudioProcessorEditor& e) {
+                        // Both closes are still on their way through the message loop.
+                        e.getTunerWindow()->userTriedToCloseWindow();
+                        e.getLibraryPathsWindow()->userTriedToCloseWindow();
+                    } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
