@@ -36,6 +36,7 @@ protected:
     void TearDown() override
     {
         MenuTestHost::closeAnyMenu();
+        pumpMessagesFor (50ms);
         selector.reset();
         host.setLookAndFeel (nullptr);
     }

@@ -37,6 +37,14 @@ protected:
         target.onClick = [this] { ++targetClicks; };
     }
 
+    void TearDown() override
+    {
+        // Menus and their posted deliveries refer to this fixture: all done
+        // before its members go.
+        MenuTestHost::closeAnyMenu();
+        pumpMessagesFor (50ms);
+    }
+
     Item leaf (const char* text)
     {
         Item item (text);
