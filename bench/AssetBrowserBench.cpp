@@ -4,10 +4,10 @@
 
 #include "editor/AssetScanner.h"
 #include "editor/ExpandableMenuWindow.h"
+#include "tests/support/WindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace
@@ -81,36 +81,16 @@ void groupByFolderOnly (benchmark::State& state)
 }
 BENCHMARK (groupByFolderOnly)->Unit (benchmark::kMillisecond);
 
-/** A bare X server (Xvfb) lacks the window-manager atoms that the framework
-    uses once it has found them missing; interned here, on a connection held
-    open for the run, the first window does not fail with BadAtom. */
-bool internWindowManagerAtoms()
-{
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    using Sync = int (*) (void*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
-    auto* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-    if (display == nullptr || internAtom == nullptr || sync == nullptr)
-        return false;
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        internAtom (display, name, 0);
-    sync (display, 0);
-    return true;
-}
-
 /** The framework's GUI side, started once for the menu benchmarks and left
     running until the process ends (shutting it down from a static destructor
     would outlive the objects it needs). */
 bool startGui()
 {
-    [[maybe_unused]] static const bool atoms = internWindowManagerAtoms();
+    [[maybe_unused]] static const bool atoms = []
+    {
+        vandrel::test::internWindowManagerAtoms(); // a bare Xvfb lacks them
+        return true;
+    }();
     [[maybe_unused]] static auto* gui = new juce::ScopedJuceInitialiser_GUI();
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
