@@ -120,7 +120,15 @@ void CustomStandaloneFilterWindow::closeButtonPressed()
 {
     if (pluginHolder != nullptr)
         pluginHolder->savePluginState();
-    juce::JUCEApplicationBase::quit();
+
+    // The window manager's close (Alt+F4, the task bar) arrives even while a
+    // modal popup such as the audio settings is open, and that popup works on
+    // the holder this window deletes: the application's quit request closes
+    // such popups before it ends the loop.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+    else
+        juce::JUCEApplicationBase::quit();
 }
 
 CustomStandaloneFilterWindow::CustomMainContentComponent* CustomStandaloneFilterWindow::getMainContent() const

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +164,78 @@ TEST (Standalone, AQuitRequestClosesTheOpenAudioSettingsFirst)
     kill (program.pid, SIGTERM);
     const int status = waitFor (program.pid, std::chrono::seconds (10));
     ASSERT_NE (status, -1) << "the open popup kept the program from quitting";
+    program.pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    EXPECT_TRUE (program.storedStandAlone()["pluginState"].isObject());
+}
+
+/** The window manager's side of a close (Alt+F4, the task bar's close):
+    the WM_DELETE_WINDOW message a window manager sends. The program asks for
+    it only when the atoms exist at its start; the test main has made them. */
+class WindowManagerClose
+{
+public:
+    WindowManagerClose() : display (XOpenDisplay (nullptr))
+    {
+        if (display != nullptr)
+        {
+            protocols = XInternAtom (display, "WM_PROTOCOLS", False);
+            deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+            XSync (display, False);
+        }
+    }
+
+    ~WindowManagerClose()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+
+    void close (const std::string& window) const
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window> (std::stoul (window));
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long> (deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
+private:
+    Display* display;
+    Atom protocols = 0, deleteWindow = 0;
+};
+
+TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
+{
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
+
+    const WindowManagerClose windowManager;
+    ASSERT_TRUE (windowManager.isOpen());
+
+    RunningProgram program (R"({ "StandAlone": { "windowX": 100, "windowY": 100 } })");
+    ASSERT_TRUE (program.findWindow()) << "no window appeared";
+    program.clickAt (program.width - 30, 32 + 24 + 15);
+    std::string popup;
+    for (int attempt = 0; attempt < 50 && popup.empty(); ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        popup = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (program.pid)
+                          + " --name 'Audio Settings' 2>/dev/null | head -n 1");
+    }
+    ASSERT_FALSE (popup.empty()) << "the Settings button opened no popup";
+
+    // The modal popup does not stop this message; the popup refers to the
+    // device manager the main window deletes, so it must go first.
+    windowManager.close (program.window);
+    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    ASSERT_NE (status, -1) << "the window manager's close did not end the program";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
     EXPECT_TRUE (program.storedStandAlone()["pluginState"].isObject());
