@@ -72,6 +72,10 @@ void BM_OpenEditor (benchmark::State& state)
 }
 BENCHMARK (BM_OpenEditor)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
+/** Arguments: the scale in percent, and how the main panel is drawn:
+    0: from its cached image, unchanged (the window is shown again);
+    1: drawn again in full into its cache first (the whole panel changed);
+    2: without the cache, straight through both scalings. */
 void BM_FullRepaint (benchmark::State& state)
 {
     Fixture fixture;
@@ -79,16 +83,23 @@ void BM_FullRepaint (benchmark::State& state)
     vandrel::test::DemoEditor editor (*fixture.processor);
     editor.initialize();
     editor.setScale ((float) state.range (0) / 100.0f, false);
+    const bool redrawPanel = state.range (1) == 1;
+    if (state.range (1) == 2)
+        editor.getMainComponent()->setBufferedToImage (false);
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     juce::Graphics g (image);
     for (auto _ : state)
     {
+        if (redrawPanel)
+            editor.getMainComponent()->repaint();
         editor.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
     state.SetLabel (juce::String (editor.getWidth()).toStdString() + " x " + juce::String (editor.getHeight()).toStdString());
 }
-BENCHMARK (BM_FullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FullRepaint)
+    ->ArgsProduct ({ { 100, 200 }, { 0, 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
 
 // The same on the product's own editor and processor, for comparison.
 void BM_ProductFullRepaint (benchmark::State& state)
@@ -101,8 +112,11 @@ void BM_ProductFullRepaint (benchmark::State& state)
         frame->setScale ((float) state.range (0) / 100.0f, false);
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     juce::Graphics g (image);
+    auto* frame = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (editor.get());
     for (auto _ : state)
     {
+        if (frame != nullptr && frame->getMainComponent() != nullptr)
+            frame->getMainComponent()->repaint();
         editor->paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }

@@ -44,6 +44,10 @@ void BaseAudioProcessorEditor::initialize()
     content.addAndMakeVisible (*toolBar);
 
     mainComponent->setTransform (juce::AffineTransform::scale (mainComponentScale));
+    // The panel's art goes through two scalings on its way to the screen;
+    // kept as an image at screen resolution, a repaint redraws only what
+    // changed and shows the rest as a plain copy.
+    mainComponent->setBufferedToImage (true);
     const int top = overlaysToolBar() ? 0 : theme.toolBarHeight;
     mainComponent->setTopLeftPosition (0, top * 3 / 2);
 
