@@ -177,9 +177,24 @@ juce::File OrbekNAMAudioProcessor::getLoadedIrFile() const
 }
 
 //==============================================================================
+// A request not yet tried is what the user asked for: a host that saves right
+// after restoring, before any audio ran, must not lose the files. Once tried,
+// the loaded file counts, so a file that failed to load is never saved.
+juce::File OrbekNAMAudioProcessor::getSavedModelFile() const
+{
+    const juce::ScopedLock sl (modelLock);
+    return modelRequestSerial != triedModelSerial ? requestedModelFile : loadedModelFile;
+}
+
+juce::File OrbekNAMAudioProcessor::getSavedIrFile() const
+{
+    const juce::ScopedLock sl (irLock);
+    return irRequestSerial != triedIrSerial ? requestedIrFile : loadedIrFile;
+}
+
 juce::StringArray OrbekNAMAudioProcessor::getExtraPresetData()
 {
-    return { "modelFile", getLoadedModelFile().getFullPathName(), "irFile", getLoadedIrFile().getFullPathName() };
+    return { "modelFile", getSavedModelFile().getFullPathName(), "irFile", getSavedIrFile().getFullPathName() };
 }
 
 void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data)
@@ -210,12 +225,12 @@ void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data
     };
 
     bool changed = false;
-    if (wanted (hasModel, modelCandidate, getLoadedModelFile()))
+    if (wanted (hasModel, modelCandidate, getSavedModelFile()))
     {
         setModelFile (juce::File (modelCandidate));
         changed = true;
     }
-    if (wanted (hasIr, irCandidate, getLoadedIrFile()))
+    if (wanted (hasIr, irCandidate, getSavedIrFile()))
     {
         setImpulseResponseFile (juce::File (irCandidate));
         changed = true;
@@ -227,8 +242,8 @@ void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data
 
 void OrbekNAMAudioProcessor::saveExtraState (juce::DynamicObject* state)
 {
-    state->setProperty ("modelFile", getLoadedModelFile().getFullPathName());
-    state->setProperty ("irFile", getLoadedIrFile().getFullPathName());
+    state->setProperty ("modelFile", getSavedModelFile().getFullPathName());
+    state->setProperty ("irFile", getSavedIrFile().getFullPathName());
     state->setProperty ("tunerMute", tunerMute.load());
 }
 
@@ -339,34 +354,42 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void OrbekNAMAudioProcessor::serveRequests()
 {
+    // A request counts as tried only once its load has finished (or failed),
+    // so a state saved meanwhile still names the requested file.
     juce::File wantedModel;
+    std::uint64_t modelSerial = 0;
     bool tryModel = false;
     {
         const juce::ScopedLock sl (modelLock);
-        if (modelRequestSerial != triedModelSerial
-            && requestedModelFile.getFullPathName() != loadedModelFile.getFullPathName())
-        {
+        modelSerial = modelRequestSerial;
+        tryModel = modelSerial != triedModelSerial
+                   && requestedModelFile.getFullPathName() != loadedModelFile.getFullPathName();
+        if (tryModel)
             wantedModel = requestedModelFile;
-            tryModel = true;
-        }
-        triedModelSerial = modelRequestSerial;
     }
     if (tryModel)
         loadPendingModel (wantedModel);
+    {
+        const juce::ScopedLock sl (modelLock);
+        triedModelSerial = modelSerial;
+    }
 
     juce::File wantedIr;
+    std::uint64_t irSerial = 0;
     bool tryIr = false;
     {
         const juce::ScopedLock sl (irLock);
-        if (irRequestSerial != triedIrSerial && requestedIrFile.getFullPathName() != loadedIrFile.getFullPathName())
-        {
+        irSerial = irRequestSerial;
+        tryIr = irSerial != triedIrSerial && requestedIrFile.getFullPathName() != loadedIrFile.getFullPathName();
+        if (tryIr)
             wantedIr = requestedIrFile;
-            tryIr = true;
-        }
-        triedIrSerial = irRequestSerial;
     }
     if (tryIr)
         loadPendingImpulseResponse (wantedIr);
+    {
+        const juce::ScopedLock sl (irLock);
+        triedIrSerial = irSerial;
+    }
 }
 
 void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)

@@ -57,6 +57,10 @@ public:
     /** The files currently playing (empty when none). Any thread. */
     juce::File getLoadedModelFile() const;
     juce::File getLoadedIrFile() const;
+    /** The files a state or preset records: a request not yet tried, else the
+        loaded file. Any thread. */
+    juce::File getSavedModelFile() const;
+    juce::File getSavedIrFile() const;
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer);

@@ -177,6 +177,39 @@ TEST_F (PluginStateTest, PartialStatesLoadAndUnknownKeysAreKept)
     EXPECT_TRUE (keysOf (state).contains ("threshold"));
 }
 
+TEST_F (PluginStateTest, StateSavedBeforeAnyAudioKeepsTheFiles)
+{
+    juce::MemoryBlock block;
+    playingProcessor()->getStateInformation (block);
+
+    // A host that restores a project and saves it again before processing.
+    auto target = makeProcessor (2, 2);
+    target->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    const auto files = juce::StringArray { "modelFile", modelFile.getFullPathName(), "irFile", irFile.getFullPathName() };
+    EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (modelFile.getFullPathName()));
+    EXPECT_EQ (stateOf (*target)["irFile"], juce::var (irFile.getFullPathName()));
+    EXPECT_EQ (target->getExtraPresetData(), files);
+
+    auto buffer = constantBuffer (2, 512, 0.1f);
+    process (*target, buffer);
+    EXPECT_EQ (target->getExtraPresetData(), files);
+
+    // A request that fails once tried is never saved: the playing file is.
+    const auto broken = root.getChildFile ("broken.nam");
+    ASSERT_TRUE (broken.replaceWithText ("{ \"version\": "));
+    const auto badIr = root.getChildFile ("broken.wav");
+    ASSERT_TRUE (badIr.replaceWithText ("RIFF"));
+    target->setModelFile (broken);
+    target->setImpulseResponseFile (badIr);
+    EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (broken.getFullPathName())) << "asked for, not yet tried";
+    EXPECT_EQ (stateOf (*target)["irFile"], juce::var (badIr.getFullPathName()));
+    process (*target, buffer);
+    EXPECT_EQ (target->getLoadedModelFile(), modelFile);
+    EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (modelFile.getFullPathName()));
+    EXPECT_EQ (stateOf (*target)["irFile"], juce::var (irFile.getFullPathName()));
+    EXPECT_EQ (target->getExtraPresetData(), files);
+}
+
 TEST_F (PluginStateTest, GarbageAndTruncatedStatesChangeNothing)
 {
     auto processor = playingProcessor();

@@ -237,7 +237,8 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     const auto& props = saved.getProperties();
     ASSERT_EQ (props.size(), 3);
     EXPECT_EQ (props.getName (0).toString(), "modelFile");
-    EXPECT_EQ (props.getValueAt (0).toString(), modelFile.getFullPathName());
+    // No audio ran since "other" was asked for: the request is what is saved.
+    EXPECT_EQ (props.getValueAt (0).toString(), other.getFullPathName());
     EXPECT_EQ (props.getName (1).toString(), "irFile");
     EXPECT_EQ (props.getName (2).toString(), "tunerMute");
     EXPECT_TRUE (static_cast<bool> (props.getValueAt (2)));
