@@ -6,6 +6,8 @@
 #include "processor/SharedConstants.h"
 #include "processor/VersionChecking.h"
 
+#include <cmath>
+
 namespace
 {
 OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessLock& lock)
@@ -21,6 +23,47 @@ OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessL
     options.storageFormat = OrbekSystem::SettingsFile::storeAsJSON;
     options.processLock = &lock;
     return options;
+}
+
+bool isNumber (const juce::var& value)
+{
+    if (value.isDouble())
+        return std::isfinite (static_cast<double> (value));
+    return value.isInt() || value.isInt64();
+}
+
+// The parameters the state carries: those of the tree, not the ones the
+// product adds to the processor by itself.
+std::vector<juce::RangedAudioParameter*> treeParameters (juce::AudioProcessorValueTreeState& tree)
+{
+    std::vector<juce::RangedAudioParameter*> result;
+    for (auto* p : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (tree.getParameter (ranged->paramID) == ranged)
+                result.push_back (ranged);
+    return result;
+}
+
+// A restored state that lacks a parameter, or holds no number (nor a boolean)
+// for it, means the parameter's default. The framework would keep a child
+// without a value, written out later as null and read back as 0.
+void completeParameters (juce::ValueTree& state, juce::AudioProcessorValueTreeState& tree)
+{
+    for (auto* parameter : treeParameters (tree))
+    {
+        auto child = state.getChildWithProperty (SharedIds::id, parameter->paramID);
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (SharedIds::PARAM);
+            child.setProperty (SharedIds::id, parameter->paramID, nullptr);
+            state.appendChild (child, nullptr);
+        }
+        const auto value = child.getProperty (SharedIds::value);
+        if (value.isBool()) // a switch written by hand as true or false
+            child.setProperty (SharedIds::value, static_cast<bool> (value) ? 1.0 : 0.0, nullptr);
+        else if (! isNumber (value))
+            child.setProperty (SharedIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
 }
 
 const PresetEntry* findByName (const std::vector<PresetEntry>& list, const juce::String& name)
@@ -114,6 +157,10 @@ void BaseAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state->setProperty (SharedIds::modifiedPreset, presetsLibrary.isModified());
     saveExtraState (state.get());
     OrbekSystem::parametersToJson (*state, parameters);
+    // Every parameter is written as its number, whatever the tree holds.
+    for (auto* parameter : treeParameters (getValueTreeState()))
+        if (! isNumber (state->getProperty (parameter->paramID)))
+            state->setProperty (parameter->paramID, parameter->convertFrom0to1 (parameter->getValue()));
 
     juce::MemoryOutputStream stream (256);
     juce::JSON::writeToStream (stream, juce::var (state.release()), false, 15);
@@ -155,5 +202,6 @@ void BaseAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     juce::ValueTree tree ("STATE");
     OrbekSystem::parametersFromJson (tree, object);
+    completeParameters (tree, getValueTreeState());
     getValueTreeState().replaceState (tree);
 }

@@ -174,7 +174,30 @@ TEST_F (PluginStateTest, PartialStatesLoadAndUnknownKeysAreKept)
 
     const auto state = stateOf (processor);
     EXPECT_EQ (state["someFutureKey"], juce::var (7));
-    EXPECT_TRUE (keysOf (state).contains ("threshold"));
+    for (const auto* id : parameterIds)
+    {
+        ASSERT_TRUE (state[id].isDouble() || state[id].isInt()) << id << " written as " << juce::JSON::toString (state[id]).toStdString();
+        EXPECT_FLOAT_EQ (static_cast<float> (state[id]), plainValue (processor, id)) << id;
+    }
+
+    // Written back and read again, the partial state means the same.
+    OrbekNAMAudioProcessor second;
+    restore (second, juce::JSON::toString (state));
+    for (const auto* id : parameterIds)
+        EXPECT_FLOAT_EQ (plainValue (second, id), plainValue (processor, id)) << id;
+
+    // A value that is no number is the parameter's default.
+    setPlainValue (second, "threshold", -30.0f);
+    setPlainValue (second, "output", 5.0f);
+    setPlainValue (second, "middle", 5.0f);
+    setPlainValue (second, "noiseGateActive", 0.0f);
+    restore (second, R"({"threshold": null, "output": "loud", "middle": [3], "noiseGateActive": {}, "input": 2})");
+    EXPECT_FLOAT_EQ (plainValue (second, "threshold"), -80.0f);
+    EXPECT_FLOAT_EQ (plainValue (second, "output"), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (second, "middle"), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (second, "noiseGateActive"), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (second, "input"), 2.0f);
+    EXPECT_EQ (stateOf (second)["threshold"], juce::var (-80.0));
 }
 
 TEST_F (PluginStateTest, StateSavedBeforeAnyAudioKeepsTheFiles)
