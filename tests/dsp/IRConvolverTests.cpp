@@ -110,6 +110,11 @@ TEST (IRConvolver, EveryOutputChannelCarriesChannelZerosResult)
     float** out = convolver.process (in, 2, 512);
     EXPECT_EQ (std::vector<float> (out[1], out[1] + 512), std::vector<float> (out[0], out[0] + 512));
 
+    // The result follows input 0, not input 1.
+    IRConvolver reference (noise (700, 5), 44100.0, 48000.0);
+    const float* onlyA[] = { a.data() };
+    float** expected = reference.process (onlyA, 1, 512);
+    EXPECT_EQ (std::vector<float> (out[0], out[0] + 512), std::vector<float> (expected[0], expected[0] + 512));
 }
 
 struct StreamCase

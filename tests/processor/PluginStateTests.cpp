@@ -137,6 +137,10 @@ TEST_F (PluginStateTest, MissingFilesAndUnknownPresetsKeepWhatIsCurrent)
     auto processor = playingProcessor();
     auto& library = processor->getPresetsLibrary();
     const int lead = library.addUserPreset ("Lead", processor->getValueTreeState().copyState(), {});
+    const int rhythm = library.addUserPreset ("Rhythm", processor->getValueTreeState().copyState(), {});
+    // A user preset that shares its name with the factory's default entry.
+    const int userDefault = library.addUserPreset ("default", processor->getValueTreeState().copyState(), {});
+    ASSERT_EQ (library.getFactoryPresetList().front().name, "default");
     library.selectPreset (lead, true);
 
     struct Case
@@ -147,7 +151,12 @@ TEST_F (PluginStateTest, MissingFilesAndUnknownPresetsKeepWhatIsCurrent)
     for (const auto& c : { Case { R"({"presetName": "default", "userPreset": false})", lead },
                            Case { R"({"presetName": "Nowhere", "userPreset": true})", lead },
                            Case { R"({"presetName": "Lead", "userPreset": false})", lead },
-                           Case { R"({"presetName": "Lead", "userPreset": "yes"})", lead } })
+                           Case { R"({"presetName": "Rhythm", "userPreset": true})", rhythm },
+                           Case { R"({"presetName": "Rhythm", "userPreset": false})", lead },
+                           Case { R"({"presetName": "Rhythm"})", lead },
+                           Case { R"({"presetName": "default", "userPreset": true})", userDefault },
+                           Case { R"({"presetName": "Rhythm", "userPreset": "yes"})", rhythm },
+                           Case { R"({"presetName": "Rhythm", "userPreset": 0})", lead } })
     {
         library.selectPreset (lead, false);
         restore (*processor, juce::String (c.state).replace ("}", ", \"modelFile\": \"/gone.nam\", \"irFile\": \"\"}"));

@@ -216,6 +216,26 @@ TEST (ProcessorAudio, TunerMuteFadesOutOverOneBlockAndBackIn)
     EXPECT_FLOAT_EQ (full.getSample (0, 77), 1.0f);
 }
 
+TEST (ProcessorAudio, TunerSwitchCountsAsOnFromHalfUp)
+{
+    for (const auto& [value, on] : { std::pair { 0.49f, false }, std::pair { 0.5f, true }, std::pair { 0.51f, true } })
+    {
+        SCOPED_TRACE (value);
+        auto processor = makeProcessor (1, 1, 48000.0, 512);
+        processor->tunerMute = true;
+        processor->tunerParameter->setValueNotifyingHost (value);
+        juce::AudioBuffer<float> last;
+        for (int block = 0; block < 12; ++block)
+        {
+            last = sineBuffer (1, 512, 0.5f, 220.0);
+            process (*processor, last);
+        }
+        processor->tunerDSP.analyse();
+        EXPECT_EQ (processor->tunerDSP.getResult().signalPresent, on) << "the tuner is fed only while it is on";
+        EXPECT_EQ (last.getMagnitude (0, 0, 512) == 0.0f, on) << "the mute applies only while the tuner is on";
+    }
+}
+
 TEST (ProcessorAudio, RealModelIsHeard)
 {
     VANDREL_REQUIRE_SHARED_FILE (modelPath, "nam/models/wavenet_a1_standard.nam");

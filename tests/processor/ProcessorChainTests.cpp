@@ -143,6 +143,33 @@ TEST (ProcessorChain, SecondPrepareKeepsFollowingTheSettings)
     EXPECT_LT (juce::Decibels::gainToDecibels (after / (0.25f / std::sqrt (2.0f))), -10.0f);
 }
 
+TEST (ProcessorChain, MiddleBandBoostsBroadAndCutsNarrow)
+{
+    // Gains of a peaking biquad at 425 Hz and 48 kHz worked out on their own
+    // (cookbook form): Q 0.707 for a boost, 1.5 for a cut. At these
+    // frequencies the two Qs differ by 3 dB or more.
+    struct Row
+    {
+        float middle;
+        int periods; // whole periods in a 512-sample block
+        float expectedDb;
+    };
+    const Row rows[] = {
+        { -12.0f, 2, -1.706f }, { -12.0f, 3, -4.755f }, { -12.0f, 6, -6.825f }, { -12.0f, 9, -2.347f },
+        { 12.0f, 2, 4.690f },   { 12.0f, 3, 8.509f },   { 12.0f, 6, 10.017f },  { 12.0f, 9, 5.752f },
+    };
+    for (const auto& row : rows)
+    {
+        Fixture f;
+        setNormalisedValue (*f.processor, "irActive", 0.0f);
+        setNormalisedValue (*f.processor, "eqActive", 1.0f);
+        setPlainValue (*f.processor, "middle", row.middle);
+        const float rms = steadyRms (*f.processor, wholePeriods (row.periods), 0.1f, 40);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (rms / (0.1f / std::sqrt (2.0f))), row.expectedDb, 0.1f)
+            << "middle " << row.middle << " dB at " << wholePeriods (row.periods) << " Hz";
+    }
+}
+
 TEST (ProcessorChain, UnitImpulseResponseIsMinus18dBAndItsSwitchBypassesIt)
 {
     Fixture f;

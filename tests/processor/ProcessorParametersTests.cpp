@@ -224,6 +224,12 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     EXPECT_EQ (callbacks, 1);
     EXPECT_EQ (processor->requestedModelFile, other);
 
+    // Of two pairs with the same key, the later one counts.
+    const auto third = writeGainModel (temp.file ("third.nam"), 0.75f);
+    processor->applyExtraPresetData (strings ({ "modelFile", third.getFullPathName(), "modelFile", other.getFullPathName() }));
+    EXPECT_EQ (processor->requestedModelFile, other);
+    EXPECT_EQ (callbacks, 1) << "the later pair names the file already asked for";
+
     // An empty state object clears nothing, keeps the mute flag and still calls back.
     processor->tunerMute = true;
     juce::DynamicObject empty;
