@@ -161,8 +161,10 @@ TEST (DspKitInterpolator, TapsOutsideTheRingAfterOneWrapThrow)
         std::vector<float> ring ((size_t) c.workingRing, 0.5f);
         const int count = c.workingRing;
 
-        EXPECT_NO_THROW (interpolator->interpolate (ring.data(), count, 0.5f, 0)) << "type " << c.type;
-        EXPECT_NO_THROW (interpolator->interpolate (ring.data(), count, 0.5f, count - 1)) << "type " << c.type;
+        // A constant ring reads back as that constant at either end (within
+        // the windowed sinc's ripple: its taps sum to a little under one).
+        EXPECT_NEAR (interpolator->interpolate (ring.data(), count, 0.5f, 0), 0.5f, 5e-3f) << "type " << c.type;
+        EXPECT_NEAR (interpolator->interpolate (ring.data(), count, 0.5f, count - 1), 0.5f, 5e-3f) << "type " << c.type;
         EXPECT_THROW (interpolator->interpolate (ring.data(), count, 0.5f, -count - 1), std::runtime_error) << "type " << c.type;
         EXPECT_THROW (interpolator->interpolate (ring.data(), count, 0.5f, 2 * count), std::runtime_error) << "type " << c.type;
         EXPECT_THROW (interpolator->interpolate (nullptr, count, 0.5f, 0), std::runtime_error) << "type " << c.type;

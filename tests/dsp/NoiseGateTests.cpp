@@ -220,7 +220,7 @@ TEST_P (GainMisuseTest, ThrowsTheExactMessage)
     nam_dsp::Gain gain;
     if (c.primedChannels > 0)
         gain.setGainReduction (std::vector<std::vector<double>> (static_cast<std::size_t> (c.primedChannels),
-                                                                 std::vector<double> (static_cast<std::size_t> (c.primedFrames), 0.0)));
+                                                                 std::vector<double> (static_cast<std::size_t> (c.primedFrames), -10.0)));
 
     std::vector<std::vector<float>> buffers (static_cast<std::size_t> (c.channels),
                                              std::vector<float> (static_cast<std::size_t> (c.frames), 1.0f));
@@ -230,7 +230,12 @@ TEST_P (GainMisuseTest, ThrowsTheExactMessage)
 
     if (c.message == nullptr)
     {
-        EXPECT_NO_THROW (gain.process (pointers.data(), c.channels, c.frames));
+        float** out = nullptr;
+        ASSERT_NO_THROW (out = gain.process (pointers.data(), c.channels, c.frames));
+        // A reduction of -10 scales by 10^(-10 / 10), a tenth.
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int j = 0; j < c.frames; ++j)
+                ASSERT_FLOAT_EQ (out[ch][j], 0.1f) << "channel " << ch << " frame " << j;
         return;
     }
     try

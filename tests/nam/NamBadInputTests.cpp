@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -176,8 +177,27 @@ TEST (BadModelFileSanity, TheUneditedFilesLoad)
     ScratchFolder folder;
     for (const json& j : { waveNet(), lstm() })
     {
+        SCOPED_TRACE (j["architecture"].get<std::string>());
         auto model = nam::get_dsp (folder.write ("good.nam", j.dump()));
+        ASSERT_NE (model, nullptr);
+        EXPECT_EQ (model->NumInputChannels(), 1);
+        EXPECT_EQ (model->NumOutputChannels(), 1);
         model->Reset (48000.0, 32);
+
+        // It plays: a finite output that follows the input.
+        std::vector<float> in (32), out (32, std::nanf (""));
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * std::sin (0.3f * static_cast<float> (i));
+        float* ins[] = { in.data() };
+        float* outs[] = { out.data() };
+        model->process (ins, outs, 32);
+        float energy = 0.0f;
+        for (float v : out)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            energy += v * v;
+        }
+        EXPECT_GT (energy, 0.0f);
     }
 }
 
@@ -228,9 +248,13 @@ TEST_P (DamagedModelFile, LoadsOrThrows)
         if (n % 2 == 1)
             damaged[at] = replacements[n % replacements.size()];
         const auto file = folder.write ("damaged.nam", damaged);
+        // A cut that removed only trailing white space leaves a whole file.
+        const bool wholeFile = n % 2 == 1 || original.find_first_not_of (" \t\r\n", at) == std::string::npos;
         try
         {
             auto model = nam::get_dsp (file);
+            ASSERT_NE (model, nullptr) << "position " << at;
+            EXPECT_TRUE (wholeFile) << "a file cut at " << at << " of " << size << " loaded";
             model->Reset (48000.0, 16);
             std::vector<float*> ins (static_cast<std::size_t> (model->NumInputChannels()), in);
             std::vector<std::vector<float>> outs (static_cast<std::size_t> (model->NumOutputChannels()), std::vector<float> (16));
@@ -245,12 +269,16 @@ TEST_P (DamagedModelFile, LoadsOrThrows)
             EXPECT_GT (std::string (e.what()).size(), 5u);
             ++refused;
         }
+        catch (...)
+        {
+            ADD_FAILURE() << "position " << at << ": something other than a std::exception was thrown";
+        }
     }
     (void) out;
     RecordProperty ("loaded", loaded);
     RecordProperty ("refused", refused);
-    EXPECT_EQ (loaded + refused, static_cast<int> (positions.size()));
     EXPECT_GT (refused, 0);
+    EXPECT_GT (loaded, 0) << "no damage that leaves a loadable file was tried";
 }
 
 INSTANTIATE_TEST_SUITE_P (SharedModels, DamagedModelFile,

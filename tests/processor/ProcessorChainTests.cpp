@@ -222,6 +222,16 @@ TEST (ProcessorChain, ImpulseResponseAtTwiceTheRateIsLongerAndHalfAsLoud)
     runOneBlock (*f.processor);
     ASSERT_NE (f.processor->irConvolver, nullptr);
     EXPECT_EQ (f.processor->irConvolver->getTapCount(), 2u);
+
+    // An impulse through the chain: half of -18 dB, then the interpolated
+    // sample halfway down to the padding (9/16 of the first).
+    auto buffer = constantBuffer (2, 64, 0.0f);
+    buffer.setSample (0, 0, 1.0f);
+    process (*f.processor, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f * minus18dB, 1e-6f);
+    EXPECT_NEAR (buffer.getSample (0, 1), 0.5625f * 0.5f * minus18dB, 1e-6f);
+    EXPECT_EQ (buffer.getMagnitude (0, 2, 62), 0.0f);
+    EXPECT_NEAR (buffer.getSample (1, 0), 0.5f * minus18dB, 1e-6f);
 }
 
 TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
