@@ -483,6 +483,7 @@ struct UnsafeFolderCase
 {
     const char* what;
     const char* shellSetup; // run with $F = the private folder's path, $T = the temporary folder
+    bool needsRoot = false;   // only root can give a folder to another user
 };
 
 class UnsafeFolderTest : public InstanceRegistryTest, public ::testing::WithParamInterface<UnsafeFolderCase>
@@ -491,6 +492,8 @@ class UnsafeFolderTest : public InstanceRegistryTest, public ::testing::WithPara
 
 TEST_P (UnsafeFolderTest, LockFailsInsteadOfPretending)
 {
+    if (GetParam().needsRoot && geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder that another user owns";
     const auto folder = OrbekPlatform::PrivateTempFolder::getPath().getFullPathName();
     const auto command = juce::String ("F='") + folder + "'; T='" + temp.getFullPathName() + "'; " + GetParam().shellSetup;
     ASSERT_EQ (std::system (command.toRawUTF8()), 0);
@@ -509,5 +512,5 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              UnsafeFolderCase { "open_to_others", "mkdir -m 0777 \"$F\"" },
                                              UnsafeFolderCase { "link_to_elsewhere", "mkdir -m 0700 \"$T/elsewhere\" && ln -s \"$T/elsewhere\" \"$F\"" },
                                              UnsafeFolderCase { "lock_file_is_a_link", "mkdir -m 0700 \"$F\" && ln -s /etc/hostname \"$F/VandrelSharedDataLock\"" },
-                                             UnsafeFolderCase { "owned_by_another_user", "mkdir -m 0700 \"$F\" && chown 12345 \"$F\" 2>/dev/null || { [ $(id -u) -ne 0 ] && mkdir -p \"$F\" && exit 0; }" }),
+                                             UnsafeFolderCase { "owned_by_another_user", "mkdir -m 0700 \"$F\" && chown 12345 \"$F\"", true }),
                           [] (const auto& info) { return std::string (info.param.what); });

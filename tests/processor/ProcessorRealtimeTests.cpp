@@ -56,16 +56,10 @@ TEST (AllocationCounter, CatchesAnAllocation)
     EXPECT_EQ (afterMalloc, 1u);
 }
 
-TEST (ProcessorRealtime, PreparedProcessorAllocatesNothingOverChangingBlockSizes)
+namespace
 {
-    TemporaryFolder temp;
-    auto modelPath = sharedDataFile ("nam/models/wavenet_a1_standard.nam");
-    const juce::File model = modelPath.empty() ? writeGainModel (temp.file ("gain.nam"), 0.5f)
-                                               : juce::File (modelPath.string());
-    auto irPath = sharedDataFile ("ir/cabinet-a.wav");
-    const juce::File ir = irPath.empty() ? writeWav (temp.file ("ir.wav"), { { 1.0f, 0.5f, 0.25f } }, 44100.0)
-                                         : juce::File (irPath.string());
-
+void expectNoAllocationsOnceLoaded (const juce::File& model, const juce::File& ir)
+{
     for (const int outputs : { 1, 2 })
     {
         SCOPED_TRACE (outputs);
@@ -87,4 +81,19 @@ TEST (ProcessorRealtime, PreparedProcessorAllocatesNothingOverChangingBlockSizes
 
         EXPECT_EQ (allocationsOver (*processor, { 512, 64, 1, 37, 511, 0, 512, 2048, 100 }, outputs), 0u);
     }
+}
+} // namespace
+
+TEST (ProcessorRealtime, PreparedProcessorAllocatesNothingOverChangingBlockSizes)
+{
+    TemporaryFolder temp;
+    expectNoAllocationsOnceLoaded (writeGainModel (temp.file ("gain.nam"), 0.5f),
+                                   writeWav (temp.file ("ir.wav"), { { 1.0f, 0.5f, 0.25f } }, 44100.0));
+}
+
+TEST (ProcessorRealtime, RealModelAndCabinetAllocateNothingOverChangingBlockSizes)
+{
+    VANDREL_REQUIRE_SHARED_FILE (modelPath, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (irPath, "ir/cabinet-a.wav");
+    expectNoAllocationsOnceLoaded (juce::File (modelPath.string()), juce::File (irPath.string()));
 }
