@@ -4,6 +4,13 @@
 #include <immintrin.h>
 #include <utility>
 
+// GCC's AVX-512 intrinsics fill the unused source of their mask forms with a
+// deliberately uninitialised register, which -Wmaybe-uninitialized reports
+// at every inlined call.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace
 {
 /** Four accumulators of sixteen frames for sixteen taps. The shifted input

@@ -4,6 +4,14 @@
 #include <immintrin.h>
 #include <type_traits>
 
+// GCC's AVX-512 intrinsics fill the unused source of their mask forms with a
+// deliberately uninitialised register, which -Wuninitialized and
+// -Wmaybe-uninitialized report at every inlined call.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace nam
 {
 namespace
@@ -35,8 +43,6 @@ struct Zmm
     using M = __mmask16;
     static constexpr int W = 16;
     static constexpr int Regs = 32;
-    static constexpr bool hasLane = false;
-    static R lane (R v, int) { return v; }
 
     static R load (const float* p) { return _mm512_loadu_ps (p); }
     static void store (float* p, R v) { _mm512_storeu_ps (p, v); }

@@ -299,13 +299,21 @@ NAM_UNROLL (4)
 #if defined(NAM_COMPACT_KERNELS)
     accumulateTerm<V, R, F, 0, 0, 0> (o, job.w1, a, job.bottleneck, pad, pad);
 #else
-    switch (job.bottleneck)
+    // Only the widths that fit the padding: a wider one cannot occur, and its
+    // constant reads past `a` would be compiled all the same.
+    if constexpr (pad == 16)
     {
-        case 16: accumulateTerm<V, R, F, 16, pad, pad> (o, job.w1, a, 16, pad, pad); break;
-        case 8: accumulateTerm<V, R, F, 8, pad, pad> (o, job.w1, a, 8, pad, pad); break;
-        case 3: accumulateTerm<V, R, F, 3, pad, pad> (o, job.w1, a, 3, pad, pad); break;
-        default: accumulateTerm<V, R, F, 0, pad, pad> (o, job.w1, a, job.bottleneck, pad, pad); break;
+        if (job.bottleneck == 16)
+            accumulateTerm<V, R, F, 16, pad, pad> (o, job.w1, a, 16, pad, pad);
+        else
+            accumulateTerm<V, R, F, 0, pad, pad> (o, job.w1, a, job.bottleneck, pad, pad);
     }
+    else if (job.bottleneck == 8)
+        accumulateTerm<V, R, F, 8, pad, pad> (o, job.w1, a, 8, pad, pad);
+    else if (job.bottleneck == 3)
+        accumulateTerm<V, R, F, 3, pad, pad> (o, job.w1, a, 3, pad, pad);
+    else
+        accumulateTerm<V, R, F, 0, pad, pad> (o, job.w1, a, job.bottleneck, pad, pad);
 #endif
     float* out = job.out + t * pad;
 NAM_UNROLL (16)
@@ -341,14 +349,15 @@ bool layerKind (const LayerJob& job)
 template <class V>
 bool layerAll (const LayerJob& job)
 {
-    if (job.pad % V::W != 0)
-        return false;
-    switch (job.pad / V::W)
-    {
-        case 1: return layerKind<V, 1> (job);
-        case 2: return layerKind<V, 2> (job);
-        default: return false;
-    }
+    // Pads are whole multiples of 8: the fused forms are 8 and 16 rows in
+    // one or two registers.
+    if constexpr (V::W <= 8 && 8 / V::W <= 2)
+        if (job.pad == 8)
+            return layerKind<V, 8 / V::W> (job);
+    if constexpr (V::W <= 16 && 16 / V::W <= 2)
+        if (job.pad == 16)
+            return layerKind<V, 16 / V::W> (job);
+    return false;
 }
 
 // ---- activations ----------------------------------------------------------
