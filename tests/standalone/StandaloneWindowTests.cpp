@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -108,6 +109,37 @@ TEST (CaptionButtons, CloseTakesTheRightmostSlotAndMinimiseTheNext)
     lookAndFeel.positionDocumentWindowButtons (window, 0, 0, 60, 32, &minimise, nullptr, &close, false);
     EXPECT_EQ (close.getBounds(), juce::Rectangle<int> (14, 0, 46, 32));
     EXPECT_EQ (minimise.getBounds(), juce::Rectangle<int> (0, 0, 14, 32));
+}
+
+TEST (TitleBar, AnInactiveWindowDimsItsTitleAndIcon)
+{
+    StandaloneWindowLookAndFeel lookAndFeel;
+    juce::DocumentWindow window ("Vandrel", juce::Colours::black, 0, false); // never on the desktop: never active
+    ASSERT_FALSE (window.isActiveWindow());
+    juce::Image icon (juce::Image::ARGB, 24, 24, true);
+    icon.clear (icon.getBounds(), juce::Colours::white);
+
+    juce::Image bar (juce::Image::ARGB, 400, 32, true);
+    {
+        juce::Graphics g (bar);
+        lookAndFeel.drawDocumentWindowTitleBar (window, g, 400, 32, 0, 0, &icon, false);
+    }
+
+    const auto& theme = OrbekUI::UiTheme::get();
+    const auto background = theme.popupBackgroundColour;
+    EXPECT_EQ (bar.getPixelAt (200, 2), background) << "the bar's own fill";
+    const auto dimmedIcon = background.interpolatedWith (juce::Colours::white, 0.6f);
+    EXPECT_NEAR (bar.getPixelAt (22, 16).getGreen(), dimmedIcon.getGreen(), 2) << "icon at 60 %";
+
+    // The title is the only other ink: its brightest pixel is the secondary
+    // text colour at 0.8 of its alpha over the bar, never the active colour.
+    const auto text = theme.secondaryTextColour;
+    const auto expected = background.interpolatedWith (text.withAlpha (1.0f), 0.8f * text.getFloatAlpha());
+    int brightest = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 92; x < 308; ++x)
+            brightest = std::max (brightest, static_cast<int> (bar.getPixelAt (x, y).getGreen()));
+    EXPECT_NEAR (brightest, expected.getGreen(), 3);
 }
 
 //==============================================================================
