@@ -321,7 +321,8 @@ private:
             code = code * (hex ? 16 : 10) + (hex ? hexValue (*p) : *p - '0');
             ++p;
         }
-        return count > 0 && next (';') && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        // Surrogates pass, as in UTF-8: the framework writes them so.
+        return count > 0 && next (';') && code > 0 && code <= 0x10FFFF;
     }
 
     bool next (Byte c) noexcept

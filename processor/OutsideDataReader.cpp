@@ -15,6 +15,71 @@ juce::String checkedText (const void* data, size_t size)
     const auto skip = OutsideDataCheck::byteOrderMarkLength (bytes, length);
     return juce::String::fromUTF8 (bytes + skip, static_cast<int> (length - skip));
 }
+
+int hexDigits4 (const char* p)
+{
+    int value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (p[i]));
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+/** The framework's JSON reader turns each half of an escaped surrogate pair
+    (how its writer, and others, write a character beyond U+FFFF such as an
+    emoji) into a character of its own, so a name read back is not the name
+    written. The pairs are decoded to the character itself first. */
+juce::String withSurrogatePairsDecoded (const juce::String& text)
+{
+    if (! text.contains ("\\u"))
+        return text;
+
+    const char* p = text.toRawUTF8();
+    const char* end = p + text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream out;
+    char quote = 0;
+    while (p < end)
+    {
+        const char c = *p;
+        if (quote == 0)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            out.writeByte (c);
+            ++p;
+            continue;
+        }
+        if (c == quote)
+            quote = 0;
+        if (c != '\\' || end - p < 2)
+        {
+            out.writeByte (c);
+            ++p;
+            continue;
+        }
+        if (p[1] == 'u' && end - p >= 12 && p[6] == '\\' && p[7] == 'u')
+        {
+            const int high = hexDigits4 (p + 2), low = hexDigits4 (p + 8);
+            if (high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF)
+            {
+                const auto code = static_cast<juce::juce_wchar> (0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+                out.appendUTF8Char (code);
+                p += 12;
+                continue;
+            }
+        }
+        // Any other escape is copied whole, so an escaped backslash never
+        // starts a sequence of its own.
+        out.writeByte (p[0]);
+        out.writeByte (p[1]);
+        p += 2;
+    }
+    return out.toUTF8();
+}
 } // namespace
 
 juce::var OutsideDataReader::parseJson (const void* data, size_t size, int maxDepth)
@@ -22,7 +87,7 @@ juce::var OutsideDataReader::parseJson (const void* data, size_t size, int maxDe
     if (data == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! OutsideDataCheck::isSafeJson (static_cast<const char*> (data), size, maxDepth))
         return {};
-    return juce::JSON::parse (checkedText (data, size));
+    return juce::JSON::parse (withSurrogatePairsDecoded (checkedText (data, size)));
 }
 
 juce::var OutsideDataReader::parseJson (const juce::String& text)

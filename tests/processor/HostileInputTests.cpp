@@ -267,6 +267,26 @@ TEST_F (HostileFilesTest, ValuesTooDeepToNestAreWrittenAsTextThatReadsBack)
     }
 }
 
+TEST_F (HostileFilesTest, OddTextsReadBackInEveryFormat)
+{
+    // Found by fuzzing: a surrogate written as an XML character reference.
+    // A character beyond U+FFFF, escaped as a surrogate pair in JSON, reads
+    // back as itself.
+    const juce::String odd (juce::CharPointer_UTF8 ("StP\x02\xed\xbb\xbf\x19 \"quoted\" &amp; \t\r\n<x> \xf0\x9f\x8e\xb8"));
+    for (const auto format : { SettingsFile::storeAsJSON, SettingsFile::storeAsXML, SettingsFile::storeAsBinary })
+    {
+        settingsFile().deleteFile();
+        {
+            SettingsFile settings (settingsOptions (format));
+            settings.setValue (odd, odd);
+            ASSERT_TRUE (settings.save());
+        }
+        SettingsFile again (settingsOptions (format));
+        EXPECT_EQ (again.getAllProperties().getAllKeys().joinIntoString ("|"), odd) << format;
+        EXPECT_FALSE (dataFolder().getChildFile ("Vandrel.cfg.bak").exists()) << format;
+    }
+}
+
 TEST (HostileImpulseResponseTest, DamagedChunksAreReadSafelyOrRefused)
 {
     const struct
