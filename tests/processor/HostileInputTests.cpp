@@ -88,12 +88,14 @@ TEST (OutsideDataCheckTest, RefusesEachHostileText)
 
 TEST (OutsideDataCheckTest, UpdateServiceRepliesAreCheckedLikeFiles)
 {
+    // Only the texts that are UTF-8: a string can't even be made of the rest.
     for (const auto& c : hostileJson())
     {
+        const auto length = OutsideDataCheck::textLength (c.bytes.data(), c.bytes.size());
+        if (! OutsideDataCheck::isValidUtf8 (c.bytes.data(), length))
+            continue;
         juce::var parsed;
-        const auto text = juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (OutsideDataCheck::textLength (c.bytes.data(), c.bytes.size())));
-        if (OutsideDataCheck::isValidUtf8 (c.bytes.data(), c.bytes.size()))
-            EXPECT_FALSE (OnlineOperation::parseReply (text, parsed)) << c.name;
+        EXPECT_FALSE (OnlineOperation::parseReply (juce::String::fromUTF8 (c.bytes.data(), static_cast<int> (length)), parsed)) << c.name;
     }
     juce::var parsed;
     EXPECT_TRUE (OnlineOperation::parseReply ("{\"version\": \"1.2.0\", \"url\": 'https://x'}", parsed));
@@ -109,7 +111,7 @@ TEST (OutsideDataCheckTest, AcceptsWhatTheFrameworkWritesAndItsOtherForms)
         EXPECT_EQ (juce::JSON::toString (OrbekSystem::OutsideDataReader::parseJson (text)), juce::JSON::toString (stateLikeObject()));
     }
 
-    for (const std::string text : { std::string ("\xEF\xBB\xBF{\"a\":'single \\' quoted'}"), std::string (" [1, 2.5e-3, -0, true, null] "),
+    for (const std::string& text : { std::string ("\xEF\xBB\xBF{\"a\":'single \\' quoted'}"), std::string (" [1, 2.5e-3, -0, true, null] "),
                                     hostile::jsonDeepArrays (63), std::string ("{\"a\":1}\0garbage", 16) })
         EXPECT_TRUE (OutsideDataCheck::isSafeJson (text.data(), text.size())) << text.substr (0, 40);
 
