@@ -282,6 +282,35 @@ TEST_F (ProductEditor, TheTunerShowsATestTonesNote)
     EXPECT_LT (std::abs (display.getResult().cents), 5.0f);
 }
 
+TEST_F (ProductEditor, TheCornerResizerZoomsTheEditorAndStoresTheScale)
+{
+    openEditor (true);
+    ASSERT_NE (editor->getResizer(), nullptr);
+    auto& resizer = *editor->getResizer();
+    const auto before = editor->getLocalBounds();
+    const auto content = editor->getContent().getLocalBounds();
+
+    // Half the content's size more, in the resizer's own coordinates.
+    const juce::Point<float> press (5.0f, 5.0f);
+    const auto release = press.translated ((float) content.getWidth() / 2.0f, (float) content.getHeight() / 2.0f);
+    resizer.mouseDown (syntheticMouseEvent (resizer, press));
+    resizer.mouseDrag (syntheticMouseEvent (resizer, press.translated (40.0f, 20.0f), press, true));
+    resizer.mouseDrag (syntheticMouseEvent (resizer, release, press, true));
+    resizer.mouseUp (syntheticMouseEvent (resizer, release, press, true));
+
+    const float scale = editor->getScale();
+    EXPECT_GT (scale, 1.4f);
+    EXPECT_LT (scale, 1.6f);
+    EXPECT_NEAR (editor->getWidth(), before.getWidth() * scale, 2.0) << "the whole editor follows";
+    EXPECT_NEAR (editor->getHeight(), before.getHeight() * scale, 2.0);
+    EXPECT_FLOAT_EQ ((float) processor->getSettingsFile()->getDoubleValue ("Scale", 0.0), scale) << "kept on release";
+    EXPECT_FLOAT_EQ (editor->getToolBar()->getCurrentScale(), scale) << "ticked in the menu";
+
+    processor->setTunerEnabled (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
+    EXPECT_NEAR (editor->getTunerWindow()->getDesktopScaleFactor(), scale, 0.01f) << "the tuner opens at the editor's zoom";
+}
+
 //==============================================================================
 TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
 {
