@@ -3,7 +3,11 @@
 // comparison). Run it under Xvfb; the pictures go to <build>/screenshots, or
 // to the folder given as the first argument.
 
+#include "editor/OrbekNAMAudioProcessorEditor.h"
 #include "processor/ConnectivityProbe.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/SharedData.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "ui/BaseAudioProcessorEditor.h"
 #include "tests/support/WindowManagerAtoms.h"
@@ -25,6 +29,7 @@
 #include <BinaryData.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <iostream>
@@ -263,6 +268,88 @@ juce::Image snapshotWindow (juce::Component& window, float scale)
     return window.createComponentSnapshot (window.getLocalBounds(), true, scale);
 }
 
+/** A sine through the processor, as its audio thread would play it. */
+void play (juce::AudioProcessor& processor, double hz, int blocks)
+{
+    static double phase = 0.0;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 2.0 * juce::MathConstants<double>::pi * hz / 48000.0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (phase));
+        processor.processBlock (buffer, midi);
+    }
+}
+
+/** The product editor with a shared model and cabinet loaded (from a library
+    of links to them), its tuner reading a tone, and its library folders. */
+bool renderProductEditor (const juce::File& folder)
+{
+    const auto model = vandrel::test::sharedDataFile ("nam/models/wavenet.nam");
+    const auto cabinet = vandrel::test::sharedDataFile ("ir/cabinet-a.wav");
+    if (model.empty() || cabinet.empty())
+    {
+        std::cout << "skipped the product editor: shared model or cabinet not found beside the project\n";
+        return true;
+    }
+
+    const auto library = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("library", {});
+    library.getChildFile ("Amps").createDirectory();
+    library.getChildFile ("Cabinets").createDirectory();
+    juce::File::createSymbolicLink (library.getChildFile ("Amps/Plexi crunch.nam"), model.string(), true);
+    juce::File::createSymbolicLink (library.getChildFile ("Cabinets/Closed back 4x12.wav"), cabinet.string(), true);
+
+    OrbekNAMAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    processor.getSettingsFile()->setValue ("namLibraryRoots", library.getFullPathName());
+    processor.getSettingsFile()->setValue ("irLibraryRoots", library.getFullPathName());
+    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    ConnectivityProbe::setSites ({ "127.0.0.1:9" });
+
+    bool ok = true;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> owned (processor.createEditorIfNeeded());
+        auto& editor = dynamic_cast<OrbekNAMAudioProcessorEditor&> (*owned);
+        play (processor, 110.0, 2); // loads the model and the cabinet
+        editor.setTopLeftPosition (100, 100);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        processor.setTunerEnabled (true);
+        editor.getProductMainComponent()->getLibraryFoldersButton().triggerClick();
+        vandrel::test::pumpMessagesUntil ([&] { return editor.getTunerWindow() != nullptr && editor.getLibraryPathsWindow() != nullptr; });
+
+        // A slightly sharp A2: the strobe turns and the reading is green.
+        if (auto* tuner = editor.getTunerWindow())
+            for (int round = 0; round < 60 && ! tuner->getDisplay().getResult().hasPitch; ++round)
+            {
+                play (processor, 110.2, 4);
+                tuner->getDisplay().tick();
+                tuner->getDisplay().tick();
+            }
+
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto percent = juce::String (juce::roundToInt (scale * 100.0f));
+            editor.setScale (scale, false);
+            editor.getToolBar()->getCpuMeter().setShownValues (0.18f, 0.25f);
+            // Past the library button's shown press (a click shows it for 100 ms).
+            vandrel::test::pumpMessagesFor (std::chrono::milliseconds (150));
+            ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("product-editor-" + percent + ".png"));
+            if (auto* tuner = editor.getTunerWindow())
+                ok &= writePng (snapshotWindow (*tuner, scale), folder.getChildFile ("tuner-" + percent + ".png"));
+            if (auto* paths = editor.getLibraryPathsWindow())
+                ok &= writePng (snapshotWindow (*paths, scale), folder.getChildFile ("library-folders-" + percent + ".png"));
+        }
+    }
+    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    library.deleteRecursively (false);
+    return ok;
+}
+
 int run (const juce::File& folder)
 {
     folder.createDirectory();
@@ -316,6 +403,7 @@ int run (const juce::File& folder)
         ok &= writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                         folder.getChildFile ("product-" + juce::String (juce::roundToInt (scale * 100.0f)) + ".png"));
     }
+    ok &= renderProductEditor (folder);
     return ok ? 0 : 1;
 }
 } // namespace
