@@ -63,7 +63,9 @@ TEST_P (StandAloneText, WritesReplaceAnythingButAnObject)
     EXPECT_TRUE (holder->getStandaloneSetting ("new").isVoid());
     holder->removeStandaloneSetting ("other");
     if (GetParam().stored != nullptr && ! GetParam().keepsOtherKeys)
+    {
         EXPECT_EQ (store.getValue ("StandAlone"), juce::String (GetParam().stored)) << "a removal only edits an object";
+    }
 
     holder->setStandaloneSetting ("new", 7);
     const auto object = standAloneObject (*holder);

@@ -275,7 +275,9 @@ TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
     }
     EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
     if (WIFEXITED (status))
+    {
         EXPECT_EQ (WEXITSTATUS (status), 0);
+    }
 
     std::filesystem::remove_all (home);
 }

@@ -171,7 +171,9 @@ TEST (EmbeddedArt, ToolBarIconsAtTheUsedIndicesAreDistinctSilhouettes)
         EXPECT_LT (share, 0.75);
         for (int other : used)
             if (other != index)
+            {
                 EXPECT_FALSE (samePixels (strip, cell, { 0, other * 30, 30, 30 })) << "same as " << other;
+            }
     }
 }
 
