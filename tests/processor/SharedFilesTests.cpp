@@ -9,9 +9,11 @@
 #include "tests/processor/ChildRun.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using OrbekSystem::SettingsFile;
@@ -110,6 +112,42 @@ TEST_F (SharedSettingsTest, SavesOnTwoThreadsAtOnceLoseNoKeys)
         EXPECT_TRUE (reader.settings->containsKey ("a" + juce::String (i))) << i;
         EXPECT_TRUE (reader.settings->containsKey ("b" + juce::String (i))) << i;
     }
+}
+
+TEST_F (SharedSettingsTest, SaveAtOnceNeverWaitsForTheProcessLockInsideTheStoresOwn)
+{
+    // The store's own lock is held while a change is made; waiting there for
+    // the process lock, which another instance may hold while it waits for
+    // this store, could deadlock. The save comes as soon as the lock is free.
+    SettingsFile::Options o;
+    o.applicationName = "Vandrel";
+    o.filenameSuffix = ".cfg";
+    o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+    o.millisecondsBeforeSaving = 0;
+    OrbekPlatform::NamedProcessLock ownLock { InstanceRegistry::lockName };
+    o.processLock = &ownLock;
+    SettingsFile settings (o);
+
+    OrbekPlatform::NamedProcessLock otherInstance { InstanceRegistry::lockName };
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&] {
+        otherInstance.enter();
+        held = true;
+        while (! release)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        otherInstance.exit();
+    });
+    while (! held)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    settings.setValue ("Scale", "1.5");
+    EXPECT_TRUE (settings.needsToBeSaved()) << "nothing was written while the other held the lock";
+    release = true;
+    holder.join();
+
+    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&settings] { return ! settings.needsToBeSaved(); }));
+    Instance reader (SettingsFile::storeAsJSON);
+    EXPECT_EQ (reader.settings->getValue ("Scale"), "1.5");
 }
 
 TEST_F (SharedSettingsTest, TemporaryFilesOfInterruptedWritesAreRemovedUnderTheLock)
