@@ -16,6 +16,8 @@ namespace
 int wakeFds[2] = { -1, -1 };
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
+struct sigaction previousHup {};
+bool tookHup = false;
 
 extern "C" void onQuitSignal (int)
 {
@@ -46,6 +48,13 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuitRequested)
     action.sa_flags = SA_RESTART;
     ::sigaction (SIGINT, &action, &previousInt);
     ::sigaction (SIGTERM, &action, &previousTerm);
+
+    // A closed terminal hangs up on a program started from it; unless the
+    // hang-up is ignored on purpose (nohup), it quits like any other request.
+    ::sigaction (SIGHUP, nullptr, &previousHup);
+    tookHup = previousHup.sa_handler != SIG_IGN;
+    if (tookHup)
+        ::sigaction (SIGHUP, &action, nullptr);
     active = true;
 }
 
@@ -56,6 +65,8 @@ QuitSignalWatcher::~QuitSignalWatcher()
 
     ::sigaction (SIGINT, &previousInt, nullptr);
     ::sigaction (SIGTERM, &previousTerm, nullptr);
+    if (tookHup)
+        ::sigaction (SIGHUP, &previousHup, nullptr);
     juce::LinuxEventLoop::unregisterFdCallback (wakeFds[0]);
     ::close (wakeFds[0]);
     ::close (wakeFds[1]);

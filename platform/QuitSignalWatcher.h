@@ -6,7 +6,8 @@ namespace OrbekPlatform
 {
 /**
     Turns the operating system's request to end the program (SIGTERM at log-out
-    or from a service manager, SIGINT from Ctrl-C in a terminal) into a call on
+    or from a service manager, SIGINT from Ctrl-C in a terminal, SIGHUP when
+    that terminal is closed, unless it is ignored) into a call on
     the message thread, where the application can close its windows and save
     like any other quit. Replaces the framework's own SIGINT handling, which
     ends the message loop without asking the application.

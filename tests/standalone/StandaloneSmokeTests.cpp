@@ -1,3 +1,5 @@
+#include "tests/support/SharedData.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -48,7 +52,9 @@ std::string outputOf (const std::string& command)
 /** The program started with this settings text in a fresh home. */
 struct RunningProgram
 {
-    explicit RunningProgram (const juce::String& settingsText)
+    explicit RunningProgram (const juce::String& settingsText,
+                             const std::vector<std::pair<std::string, std::string>>& environment = {},
+                             bool ignoreHangUp = false)
     {
         home = juce::File::createTempFile ("vandrel-window-home");
         home.createDirectory();
@@ -60,6 +66,10 @@ struct RunningProgram
         if (pid == 0)
         {
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            for (const auto& [name, value] : environment)
+                setenv (name.c_str(), value.c_str(), 1);
+            if (ignoreHangUp)
+                signal (SIGHUP, SIG_IGN); // as nohup starts a program
             const int devNull = open ("/dev/null", O_WRONLY);
             dup2 (devNull, STDOUT_FILENO);
             dup2 (devNull, STDERR_FILENO);
@@ -240,6 +250,50 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
     EXPECT_TRUE (program.storedStandAlone()["pluginState"].isObject());
 }
+
+struct QuitSignalCase
+{
+    const char* name;
+    int signal;
+    bool ignoredAtStart;
+};
+
+class QuitSignal : public ::testing::TestWithParam<QuitSignalCase>
+{
+};
+
+TEST_P (QuitSignal, SavesTheStateAndEndsCleanlyUnlessIgnored)
+{
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
+
+    const auto& param = GetParam();
+    RunningProgram program (R"({ "StandAlone": { "windowX": 120, "windowY": 90 } })", {}, param.ignoredAtStart);
+    ASSERT_TRUE (program.findWindow()) << "no window appeared";
+
+    kill (program.pid, param.signal);
+    if (param.ignoredAtStart)
+    {
+        EXPECT_EQ (waitFor (program.pid, std::chrono::seconds (2)), -1) << "an ignored hang-up ended the program";
+        kill (program.pid, SIGTERM);
+    }
+
+    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    ASSERT_NE (status, -1) << "the program did not quit";
+    program.pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    const auto stored = program.storedStandAlone();
+    EXPECT_TRUE (stored["pluginState"].isObject());
+    EXPECT_EQ (static_cast<int> (stored["windowX"]), 120);
+    EXPECT_TRUE (stored.hasProperty ("shouldMuteInput"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Standalone, QuitSignal,
+                          ::testing::Values (QuitSignalCase { "terminate", SIGTERM, false },
+                                             QuitSignalCase { "interrupt", SIGINT, false },
+                                             QuitSignalCase { "terminalClosed", SIGHUP, false },
+                                             QuitSignalCase { "hangUpIgnoredByNohup", SIGHUP, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
 {
