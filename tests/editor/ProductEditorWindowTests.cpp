@@ -437,6 +437,28 @@ TEST_F (SharedLibrary, OpeningWithNothingLoadedPicksTheFirstModelAndCabinet)
     EXPECT_TRUE (processor->getPresetsLibrary().isModified());
 }
 
+TEST_F (SharedLibrary, AModelOutsideTheLibraryIsReplacedByTheDefaultFoldersFirst)
+{
+    vandrel::test::TempLibrary elsewhere;
+    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("loose.nam"), 0.5f);
+    processor->setModelFile (outside);
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-b.wav"));
+    openEditor();
+    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam")) << "outside: the default folder's first";
+    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav")) << "inside: kept";
+    EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-b.wav"));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified()) << "the replacement flags the preset";
+}
+
+TEST_F (SharedLibrary, FilesInsideTheLibraryOpenWithoutFlaggingThePreset)
+{
+    processor->setModelFile (library.file ("amps/wavenet.nam"));
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-b.wav"));
+    openEditor();
+    EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-b.wav"));
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+}
+
 TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
 {
     openEditor();
