@@ -251,6 +251,39 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
     EXPECT_TRUE (program.storedStandAlone()["pluginState"].isObject());
 }
 
+TEST (Standalone, QuittingWithNoAudioDeviceKeepsTheRestoredModelAndImpulseResponse)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    VANDREL_REQUIRE_SHARED_FILE (model, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (impulse, "ir/cabinet-a.wav");
+
+    // Without a device the processor never plays, so the restored files stay
+    // requests; a quit must save them, not the empty files loaded so far.
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("modelFile", juce::String (model.string()));
+    state->setProperty ("irFile", juce::String (impulse.string()));
+    auto* standAlone = new juce::DynamicObject();
+    standAlone->setProperty ("pluginState", juce::var (state));
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("StandAlone", juce::var (standAlone));
+
+    RunningProgram program (juce::JSON::toString (juce::var (root)),
+                            { { "JACK_NO_START_SERVER", "1" },
+                              { "JACK_DEFAULT_SERVER", "vandrel-no-server-" + std::to_string (getpid()) } });
+    ASSERT_EQ (waitFor (program.pid, std::chrono::seconds (4)), -1) << "the program ended on its own";
+
+    kill (program.pid, SIGTERM);
+    const int status = waitFor (program.pid, std::chrono::seconds (20));
+    ASSERT_NE (status, -1) << "the program did not quit";
+    program.pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+
+    const auto stored = program.storedStandAlone()["pluginState"];
+    EXPECT_EQ (stored["modelFile"].toString(), juce::String (model.string()));
+    EXPECT_EQ (stored["irFile"].toString(), juce::String (impulse.string()));
+}
+
 struct QuitSignalCase
 {
     const char* name;
