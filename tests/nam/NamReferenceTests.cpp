@@ -38,7 +38,12 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
     std::string name = info.param.model;
     for (int b : info.param.blocks)
         name += "_" + std::to_string (b);
-    name += info.param.isa == nam::Isa::baseline ? "_baseline" : "_best";
+    if (info.param.isa == nam::Isa::baseline)
+        name += "_baseline";
+    else if (info.param.isa == nam::Isa::avx2 && nam::bestIsa() != nam::Isa::avx2)
+        name += "_avx2";
+    else
+        name += "_best";
     return name;
 }
 
@@ -51,6 +56,10 @@ std::vector<Case> cases()
             all.push_back ({ m, { block }, nam::bestIsa() });
         all.push_back ({ m, { 1, 37, 512, 5, 64, 200, 2 }, nam::bestIsa() });
         all.push_back ({ m, { 64 }, nam::Isa::baseline });
+        // Where AVX-512 is the widest path, the AVX2 one still serves machines
+        // on which calibration finds it faster.
+        if (nam::bestIsa() == nam::Isa::avx512)
+            all.push_back ({ m, { 64 }, nam::Isa::avx2 });
     }
     return all;
 }
