@@ -48,6 +48,9 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     const auto backgroundImage = embedded (BinaryData::background_jpg, BinaryData::background_jpgSize);
     background.setImage (backgroundImage);
     background.setBounds (0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
+    // Drawn scaled, the picture is most of a whole repaint; kept at screen
+    // resolution it is one plain copy whenever the panel is drawn again.
+    background.setBufferedToImage (true);
     addAndMakeVisible (background);
 
     const auto knobImage = embedded (BinaryData::knob128_png, BinaryData::knob128_pngSize);
