@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +73,11 @@ struct TintCase
     bool enabled, down, highlighted, on;
     juce::uint32 expected;
 };
+
+void PrintTo (const TintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IconTint : public ProductColours, public ::testing::WithParamInterface<TintCase>
 {
