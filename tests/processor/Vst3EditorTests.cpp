@@ -8,6 +8,7 @@
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/Vst3TestHost.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,8 @@ TEST_F (Vst3Editor, OpensAtItsSizeAndCloses)
 
 TEST_F (Vst3Editor, HundredsOfOpenCloseCyclesWithAudioRunningKeepMemoryBounded)
 {
+    if (vandrel::test::underAddressSanitizer())
+        GTEST_SKIP() << "resident memory grows by design under AddressSanitizer, which holds freed blocks in quarantine";
     AudioThread audio (*plugin);
     const auto cycle = [this] {
         auto editor = openEditor();
