@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "nam/AlignedBuffer.h"
 #include "nam/Kernels.h"
 #include "nam/dsp.h"
@@ -29,6 +31,11 @@ public:
     void ClearHistory() override;
     void process (float** input, float** output, int numFrames) override;
     int GetPrewarmSamples() const override { return prewarmSamples; }
+
+    /** Prewarms at most this many samples. The prewarm only lets the cell
+        state settle from the file's initial state onto silence, so a shorter
+        one changes no more than the first moments of output. */
+    void shortenPrewarm (int maxSamples) noexcept { prewarmSamples = std::max (1, std::min (prewarmSamples, maxSamples)); }
 
 private:
     const Kernels& kernels;

@@ -9,6 +9,7 @@
 #include "nam/SlimmableWaveNet.h"
 #include "nam/WaveNet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,13 +59,19 @@ unsigned long long costPerSample (const nlohmann::json& root, int depth)
 /** Reset prewarms the model, on the audio thread when it is loaded while
     playing; both its length and its work are bounded so that no file, however
     small, stalls the audio for long. */
-void checkResetWork (const JsonField& root, const DSP& dsp, int depth)
+void checkResetWork (const JsonField& root, DSP& dsp, int depth)
 {
+    const unsigned long long cost = costPerSample (root.json(), depth);
+    // A recurrent model's prewarm only settles its state: a large LSTM gets
+    // a shorter one rather than being refused.
+    if (auto* lstm = dynamic_cast<Lstm*> (&dsp); lstm != nullptr && cost > 0)
+        lstm->shortenPrewarm (static_cast<int> (std::min<unsigned long long> (maxPrewarmWork / cost, maxPrewarmSamples)));
+
     const long long prewarm = dsp.GetPrewarmSamples();
     if (prewarm > maxPrewarmSamples)
         root.fail ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
                    + std::to_string (maxPrewarmSamples) + " (2.7 s at 48 kHz), far more than any amplifier needs");
-    const unsigned long long work = static_cast<unsigned long long> (prewarm) * costPerSample (root.json(), depth);
+    const unsigned long long work = static_cast<unsigned long long> (prewarm) * cost;
     if (work > maxPrewarmWork)
         root.fail ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
                    + std::to_string (prewarm) + " samples times the work of a sample), more than the "

@@ -1,6 +1,7 @@
 // A broken model file must be refused with a message saying what is wrong
 // and where; no file, however mangled, may crash, hang or exhaust memory.
 
+#include "nam/ModelLoader.h"
 #include "nam/get_dsp.h"
 #include "tests/nam/NamTestSupport.h"
 #include "tests/support/SharedData.h"
@@ -100,7 +101,6 @@ const std::vector<BadFile>& badFiles()
         { "LinearTooLong", [] { return edited (json::parse (R"({"version":"0.5.4","architecture":"Linear","config":{"receptive_field":131073,"bias":false}})"),
                                                [] (json& j) { j["weights"] = std::vector<double> (131073, 0.0); }); },
           "config.receptive_field: must be at most 131072" },
-        { "LstmPrewarmAtAbsurdRate", [] { return edited (lstm(), [] (json& j) { j["sample_rate"] = 600000; }); }, "receptive field of 300000 samples" },
         { "ZeroKernel", withWaveNet ([] (json& j) { j["config"]["layers"][0]["kernel_size"] = 0; }), "config.layers[0].kernel_size: must be a positive integer" },
         { "BothKernelKeys", withWaveNet ([] (json& j) { j["config"]["layers"][0]["kernel_sizes"] = { 2, 2 }; }), "give kernel_size or kernel_sizes, not both" },
         { "UnknownActivation", withWaveNet ([] (json& j) { j["config"]["layers"][0]["activation"] = "Tanhh"; }), "config.layers[0].activation: unknown activation \"Tanhh\"" },
@@ -199,6 +199,29 @@ TEST (BadModelFileSanity, TheUneditedFilesLoad)
         }
         EXPECT_GT (energy, 0.0f);
     }
+}
+
+TEST (BadModelFileSanity, ALargeLstmLoadsWithAPrewarmWithinTheBudget)
+{
+    // Two layers of 64 at 48 kHz: half a second of prewarm would be over a
+    // billion multiply-adds. The model is kept; its prewarm is made shorter.
+    const int h = 64;
+    const long weights = (4L * h * (1 + h) + 6L * h) + (4L * h * (h + h) + 6L * h) + h + 1;
+    const json big = { { "version", "0.5.4" }, { "architecture", "LSTM" }, { "sample_rate", 48000.0 },
+                       { "config", { { "num_layers", 2 }, { "input_size", 1 }, { "hidden_size", h } } },
+                       { "weights", std::vector<double> (static_cast<std::size_t> (weights), 0.01) } };
+    ScratchFolder folder;
+    auto model = nam::get_dsp (folder.write ("big-lstm.nam", big.dump()));
+    ASSERT_NE (model, nullptr);
+    EXPECT_LT (model->GetPrewarmSamples(), 24000);
+    EXPECT_GE (model->GetPrewarmSamples(), 1);
+    EXPECT_LE (static_cast<unsigned long long> (model->GetPrewarmSamples()) * static_cast<unsigned long long> (weights),
+               nam::maxPrewarmWork);
+    model->Reset (48000.0, 64);
+
+    // At an absurd rate half a second is longer than any prewarm may be.
+    auto fast = nam::get_dsp (folder.write ("fast-lstm.nam", edited (lstm(), [] (json& j) { j["sample_rate"] = 600000; })));
+    EXPECT_LE (fast->GetPrewarmSamples(), nam::maxPrewarmSamples);
 }
 
 TEST (BadModelFileSanity, MissingFileIsNamed)
