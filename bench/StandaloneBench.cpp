@@ -5,6 +5,7 @@
 
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "tests/standalone/FakeHolderDevice.h"
 #include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
@@ -51,34 +52,6 @@ void initialiseJuce()
     juce::ignoreUnused (juce);
 }
 
-class BenchDevice : public juce::AudioIODevice
-{
-public:
-    explicit BenchDevice (int blockSize) : juce::AudioIODevice ("bench", "Bench"), block (blockSize) {}
-    juce::StringArray getOutputChannelNames() override { return { "1", "2" }; }
-    juce::StringArray getInputChannelNames() override { return { "1", "2" }; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { block }; }
-    int getDefaultBufferSize() override { return block; }
-    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return true; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return block; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return 3; }
-    juce::BigInteger getActiveInputChannels() const override { return 3; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    int block;
-};
-
 /** The holder's device callback against the processor alone, same block. */
 void holderCallback (benchmark::State& state, bool throughHolder, bool muted)
 {
@@ -94,7 +67,7 @@ void holderCallback (benchmark::State& state, bool throughHolder, bool muted)
     holder.shouldMuteInput = muted;
     vandrel::test::pumpMessagesUntil ([&] { return holder.isInputMuted() == muted; });
 
-    BenchDevice device (block);
+    vandrel::test::FakeDevice device (2, 2, block);
     auto& callback = static_cast<juce::AudioIODeviceCallback&> (holder);
     callback.audioDeviceAboutToStart (&device);
 

@@ -114,6 +114,21 @@ struct RunningProgram
                                                       + std::to_string (y + windowY) + " sleep 0.3 click 1").c_str());
     }
 
+    /** Clicks the muted input notice's "Settings..." button (at the right end
+        of the strip under the editor's tool bar) and waits for the popup. */
+    bool openAudioSettings() const
+    {
+        clickAt (width - 30, 32 + 24 + 15);
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            if (! outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid)
+                            + " --name 'Audio Settings' 2>/dev/null | head -n 1").empty())
+                return true;
+        }
+        return false;
+    }
+
     juce::var storedStandAlone() const { return juce::JSON::parse (settings)["StandAlone"]; }
 
     juce::File home, settings;
@@ -159,17 +174,7 @@ TEST (Standalone, AQuitRequestClosesTheOpenAudioSettingsFirst)
     RunningProgram program (R"({ "StandAlone": { "windowX": 100, "windowY": 100 } })");
     ASSERT_TRUE (program.findWindow()) << "no window appeared";
 
-    // The muted input's notice lies under the editor's tool bar; its
-    // "Settings..." button is at its right end.
-    program.clickAt (program.width - 30, 32 + 24 + 15);
-    std::string popup;
-    for (int attempt = 0; attempt < 50 && popup.empty(); ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        popup = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (program.pid)
-                          + " --name 'Audio Settings' 2>/dev/null | head -n 1");
-    }
-    ASSERT_FALSE (popup.empty()) << "the Settings button opened no popup";
+    ASSERT_TRUE (program.openAudioSettings()) << "the Settings button opened no popup";
 
     kill (program.pid, SIGTERM);
     const int status = waitFor (program.pid, std::chrono::seconds (10));
@@ -231,15 +236,7 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
 
     RunningProgram program (R"({ "StandAlone": { "windowX": 100, "windowY": 100 } })");
     ASSERT_TRUE (program.findWindow()) << "no window appeared";
-    program.clickAt (program.width - 30, 32 + 24 + 15);
-    std::string popup;
-    for (int attempt = 0; attempt < 50 && popup.empty(); ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        popup = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (program.pid)
-                          + " --name 'Audio Settings' 2>/dev/null | head -n 1");
-    }
-    ASSERT_FALSE (popup.empty()) << "the Settings button opened no popup";
+    ASSERT_TRUE (program.openAudioSettings()) << "the Settings button opened no popup";
 
     // The modal popup does not stop this message; the popup refers to the
     // device manager the main window deletes, so it must go first.
