@@ -4,13 +4,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "processor/DataFolders.h"
 #include "processor/PresetsLibrary.h"
+#include "tests/processor/BareProcessor.h"
 
 #include <cstdint>
 
 namespace
 {
 /** The product's parameters and nothing else. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public vandrel::test::BareProcessor
 {
 public:
     ParameterHost()
@@ -25,23 +26,6 @@ public:
             layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, true));
         tree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", std::move (layout));
     }
-
-    const juce::String getName() const override { return "fuzz"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
 };
