@@ -174,7 +174,9 @@ TEST_F (ExpandableMenuWindowTest, TheReleaseOfThePressThatOpenedTheMenuChoosesNo
     EXPECT_FALSE (window.isReleaseArmed());
     pumpMessagesFor (300ms);
     host.release();
-    pumpMessagesFor (100ms);
+    // A loaded machine may deliver the release late: wait for it, not a fixed time.
+    pumpMessagesUntil ([&window] { return window.isReleaseArmed(); }, 3000ms);
+    pumpMessagesFor (50ms);
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (chosen.isEmpty());
     EXPECT_TRUE (window.isReleaseArmed());
