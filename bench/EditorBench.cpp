@@ -7,6 +7,7 @@
 #include "editor/OrbekNAMAudioProcessorEditor.h"
 #include "editor/TunerWindow.h"
 #include "processor/ConnectivityProbe.h"
+#include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/VersionChecking.h"
 #include "tests/support/WindowManagerAtoms.h"
@@ -82,6 +83,7 @@ std::unique_ptr<OrbekNAMAudioProcessor> makeProcessor()
 
 std::unique_ptr<OrbekNAMAudioProcessorEditor> openEditor (OrbekNAMAudioProcessor& processor)
 {
+    installProductEditor();
     return std::unique_ptr<OrbekNAMAudioProcessorEditor> (
         dynamic_cast<OrbekNAMAudioProcessorEditor*> (processor.createEditor()));
 }

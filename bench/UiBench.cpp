@@ -2,6 +2,7 @@
 // whole, and one tick of its 30 ms refresh timer.
 
 #include "processor/ConnectivityProbe.h"
+#include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "ui/BaseAudioProcessorEditor.h"
 #include "processor/VersionChecking.h"
@@ -105,6 +106,7 @@ BENCHMARK (BM_FullRepaint)
 void BM_ProductFullRepaint (benchmark::State& state)
 {
     ensureJuce();
+    installProductEditor();
     OrbekNAMAudioProcessor product;
     keepOffTheNetwork();
     std::unique_ptr<juce::AudioProcessorEditor> editor (product.createEditor());

@@ -1,22 +1,19 @@
-# The product's own JUCE code (processor, toolkit, editor, standalone shell,
-# platform layer),
-# compiled once and linked by both deliverables and by the tests.
-file(GLOB VANDREL_PRODUCT_SOURCES CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/processor/*.cpp"
-    "${PROJECT_SOURCE_DIR}/platform/*.cpp"
-    "${PROJECT_SOURCE_DIR}/ui/*.cpp"
-    "${PROJECT_SOURCE_DIR}/editor/*.cpp"
-    "${PROJECT_SOURCE_DIR}/standalone/*.cpp")
-
-add_library(vandrel_product STATIC ${VANDREL_PRODUCT_SOURCES})
-target_include_directories(vandrel_product PUBLIC "${PROJECT_SOURCE_DIR}")
-target_compile_definitions(vandrel_product PUBLIC
+# The product's own JUCE code, one library per layer (see VandrelLayers),
+# compiled once and linked by both deliverables and by the tests. The
+# plug-in links the layers up to the editor; only the standalone program
+# links the standalone shell.
+vandrel_add_layer(platform BELOW common LIBS vandrel_juce)
+vandrel_add_layer(processor BELOW platform dsp nam common LIBS vandrel_juce)
+target_compile_definitions(vandrel_processor PUBLIC
     VANDREL_PRODUCT_NAME="Vandrel"
     VANDREL_VERSION_STRING="${PROJECT_VERSION}")
-target_link_libraries(vandrel_product PUBLIC vandrel_dsp vandrel_nam vandrel_juce)
-if(TARGET vandrel_resources)
-    target_link_libraries(vandrel_product PUBLIC vandrel_resources)
-endif()
+vandrel_add_layer(ui BELOW processor LIBS vandrel_resources)
+vandrel_add_layer(editor BELOW ui)
+vandrel_add_layer(standalone BELOW editor)
+
+# Everything at once, for tests and tools that drive the whole product.
+add_library(vandrel_product INTERFACE)
+target_link_libraries(vandrel_product INTERFACE vandrel_standalone)
 
 set(VANDREL_VENDOR_URL "https://www.orbek-engineering.com" CACHE STRING "Vendor web address in the plug-in's information")
 set(VANDREL_VENDOR_EMAIL "support@orbek-engineering.com" CACHE STRING "Vendor e-mail address in the plug-in's information")
@@ -40,7 +37,10 @@ juce_add_plugin(Vandrel
     NEEDS_WEB_BROWSER FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-target_link_libraries(Vandrel PUBLIC vandrel_product)
+target_link_libraries(Vandrel PUBLIC vandrel_editor)
+if(TARGET Vandrel_Standalone)
+    target_link_libraries(Vandrel_Standalone PRIVATE vandrel_standalone)
+endif()
 # JUCE opens libX11 at run time and closes it on quitting; the leak checker
 # then finds the X library's still-referenced blocks unreachable. Linked in,
 # the library stays mapped until the check has run.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 namespace OrbekDSP
 {

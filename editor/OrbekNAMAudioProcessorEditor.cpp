@@ -4,7 +4,7 @@
 #include "editor/ProductCredits.h"
 #include "editor/ToolBar.h"
 #include "processor/OrbekNAMAudioProcessor.h"
-#include "standalone/CustomStandalonePluginHolder.h"
+#include "ui/AudioSettingsHost.h"
 #include "ui/UiTheme.h"
 
 #include <BinaryData.h>
@@ -94,16 +94,16 @@ void OrbekNAMAudioProcessorEditor::postInitialize()
             weakThis->tunerAttachment->sendInitialUpdate();
     });
 
-    if (juce::JUCEApplicationBase::isStandaloneApp() && CustomStandalonePluginHolder::instance != nullptr)
+    // Only a program that opens its own audio device has settings for it.
+    if (auto* host = juce::JUCEApplicationBase::isStandaloneApp() ? OrbekUI::AudioSettingsHost::current() : nullptr)
     {
-        auto* holder = CustomStandalonePluginHolder::instance;
         if (auto* bar = getToolBar())
-            bar->setOnAudioSettings ([holder] { holder->showAudioSettingsDialog(); });
-        holder->audioSettingsLaunchHook = [] (OrbekUI::PopupWindow::LaunchOptions& options,
+            bar->setOnAudioSettings ([host] { host->showAudioSettingsDialog(); });
+        host->setAudioSettingsLaunchHook ([] (OrbekUI::PopupWindow::LaunchOptions& options,
                                               OrbekUI::CustomAudioSettingsComponent&) {
             options.showTitle = true;
             options.showCloseButton = true;
-        };
+        });
     }
 
     processor.setFilesChangedCallback ([weakThis] {

@@ -3,7 +3,7 @@
 #include "processor/DataFolders.h"
 #include "processor/OutsideDataReader.h"
 #include "processor/ParameterJson.h"
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 #include "processor/VersionChecking.h"
 
 #include <cmath>

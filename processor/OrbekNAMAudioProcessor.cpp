@@ -1,12 +1,11 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 
-#include "editor/OrbekNAMAudioProcessorEditor.h"
 
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
 #include "nam/get_dsp.h"
 #include "processor/ImpulseResponseReader.h"
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 #include <cmath>
 
@@ -106,11 +105,25 @@ OrbekNAMAudioProcessor::~OrbekNAMAudioProcessor()
     parameters.reset();
 }
 
+namespace
+{
+std::atomic<OrbekNAMAudioProcessor::EditorFactory> editorFactory { nullptr };
+} // namespace
+
+void OrbekNAMAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
+bool OrbekNAMAudioProcessor::hasEditor() const
+{
+    return editorFactory.load() != nullptr;
+}
+
 juce::AudioProcessorEditor* OrbekNAMAudioProcessor::createEditor()
 {
-    auto* editor = new OrbekNAMAudioProcessorEditor (*this);
-    editor->initialize();
-    return editor;
+    const auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
 }
 
 bool OrbekNAMAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -652,10 +665,4 @@ void OrbekNAMAudioProcessor::loadPendingImpulseResponse (const juce::File& file)
     catch (const std::exception&)
     {
     }
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OrbekNAMAudioProcessor();
 }

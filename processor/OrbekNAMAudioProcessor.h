@@ -27,8 +27,15 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override;
+    /** The product editor, made by the factory the editor layer installed. */
     juce::AudioProcessorEditor* createEditor() override;
+
+    using EditorFactory = juce::AudioProcessorEditor* (*) (OrbekNAMAudioProcessor&);
+    /** The editor lives in a layer above this one and installs how it is made
+        before any processor is asked for one; until then there is no editor.
+        Any thread. */
+    static void setEditorFactory (EditorFactory factory) noexcept;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

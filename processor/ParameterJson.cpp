@@ -1,6 +1,6 @@
 #include "processor/ParameterJson.h"
 
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 namespace OrbekSystem
 {

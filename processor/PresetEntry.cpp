@@ -1,7 +1,7 @@
 #include "processor/PresetEntry.h"
 
 #include "processor/ParameterJson.h"
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 void PresetEntry::readJson (const juce::var& json)
 {

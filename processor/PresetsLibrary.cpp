@@ -3,7 +3,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "processor/DataFolders.h"
 #include "processor/OutsideDataReader.h"
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "processor/VersionChecking.h"
 
-#include "processor/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/PluginInOuts.h"
+#include "ui/AudioSettingsHost.h"
 #include "ui/CustomAudioSettingsComponent.h"
 #include "ui/PopupWindow.h"
 
@@ -24,6 +25,7 @@
     share only muteInput with it.
 */
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
+                                     public OrbekUI::AudioSettingsHost,
                                      private juce::Timer,
                                      private juce::Value::Listener
 {
@@ -41,7 +43,8 @@ public:
     static CustomStandalonePluginHolder* instance;
 
     /** Opens the "Audio Settings" popup, which deletes itself when closed. */
-    void showAudioSettingsDialog();
+    void showAudioSettingsDialog() override;
+    void setAudioSettingsLaunchHook (LaunchHook hook) override { audioSettingsLaunchHook = std::move (hook); }
 
     virtual void createPlugin();
     virtual void deletePlugin();

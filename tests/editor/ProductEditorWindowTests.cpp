@@ -5,6 +5,7 @@
 // selectors, and closing with windows and menus open.
 
 #include "editor/OrbekNAMAudioProcessorEditor.h"
+#include "editor/ProductEditorFactory.h"
 #include "editor/TunerReading.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/editor/ProductEditorTestSupport.h"
@@ -65,6 +66,7 @@ protected:
     {
         if (processor == nullptr)
             startProcessor();
+        installProductEditor();
         editor.reset (dynamic_cast<OrbekNAMAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         EXPECT_NE (editor, nullptr);
         if (onDesktop)

@@ -3,6 +3,7 @@
 // open/close cycles while audio runs on a thread of its own.
 
 #include "editor/OrbekNAMAudioProcessorEditor.h"
+#include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/editor/ProductEditorTestSupport.h"
 #include "tests/processor/FreshUserFolders.h"
@@ -110,6 +111,7 @@ TEST_F (Vst3Editor, OpensAtItsSizeAndCloses)
     // The size the product editor takes at 100 %, made in this process.
     juce::Rectangle<int> expected;
     {
+        installProductEditor();
         OrbekNAMAudioProcessor inProcess;
         vandrel::test::keepOffTheNetwork();
         std::unique_ptr<juce::AudioProcessorEditor> own (inProcess.createEditorIfNeeded());

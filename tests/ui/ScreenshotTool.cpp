@@ -4,6 +4,7 @@
 // to the folder given as the first argument.
 
 #include "editor/OrbekNAMAudioProcessorEditor.h"
+#include "editor/ProductEditorFactory.h"
 #include "processor/ConnectivityProbe.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/support/MessagePump.h"
@@ -421,6 +422,7 @@ int main (int argc, char** argv)
     }
     vandrel::test::internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
+    installProductEditor();
     const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                                        : juce::File (VANDREL_BINARY_DIR).getChildFile ("screenshots");
     return run (folder);
