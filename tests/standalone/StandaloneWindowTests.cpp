@@ -5,6 +5,7 @@
 #include "standalone/StandaloneWindowLookAndFeel.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/FakeAudioDevices.h"
 #include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
@@ -146,10 +147,16 @@ TEST (TitleBar, AnInactiveWindowDimsItsTitleAndIcon)
 class StandaloneWindow : public FreshUserFolders
 {
 protected:
+    /** A holder playing on a fake device, whatever the machine has; the
+        device is not stored as the user's choice. */
     static std::unique_ptr<CustomStandalonePluginHolder> makeHolder()
     {
-        return std::make_unique<CustomStandalonePluginHolder> (nullptr, false, juce::String(), nullptr,
-                                                               juce::Array<PluginInOuts>(), false);
+        auto holder = std::make_unique<CustomStandalonePluginHolder> (nullptr, false, juce::String(), nullptr,
+                                                                      juce::Array<PluginInOuts>(), false);
+        holder->deviceManager.addAudioDeviceType (std::make_unique<vandrel::test::FakeAudioDeviceType> ("Fake", false));
+        holder->deviceManager.setCurrentAudioDeviceType ("Fake", false);
+        EXPECT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+        return holder;
     }
 
     static std::unique_ptr<CustomStandaloneFilterWindow> makeWindow()
@@ -185,6 +192,31 @@ TEST_F (StandaloneWindow, ShowsTheEditorUnderItsOwnTitleBarWithTheNoticeWhileMut
     window->getPluginHolder()->shouldMuteInput = false;
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! content->isNotificationShown(); }));
     EXPECT_FALSE (content->getNotificationArea().isVisible());
+}
+
+TEST_F (StandaloneWindow, SaysWhenNoAudioDeviceIsOpenAheadOfTheMuteNotice)
+{
+    auto window = makeWindow();
+    auto* content = window->getMainContent();
+    auto& devices = window->getPluginHolder()->deviceManager;
+    const auto& label = content->getNotificationArea().getLabel();
+    const auto says = [&] (const char* text) { return content->isNotificationShown() && label.getText() == text; };
+    ASSERT_TRUE (says (NotificationArea::mutedInputMessage));
+
+    devices.closeAudioDevice();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::noDeviceMessage); }))
+        << "shown: " << content->isNotificationShown() << ", text: " << label.getText();
+    EXPECT_TRUE (content->getNotificationArea().getSettingsButton().isShowing() || ! window->isShowing());
+
+    devices.restartLastAudioDevice();
+    ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::mutedInputMessage); })) << "back to the mute notice";
+
+    window->getPluginHolder()->shouldMuteInput = false;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! content->isNotificationShown(); }));
+    devices.closeAudioDevice();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::noDeviceMessage); })) << "also when unmuted";
+    EXPECT_TRUE (content->getNotificationArea().isVisible());
 }
 
 TEST_F (StandaloneWindow, TheConstrainerAddsTheFrameButNoRoomForTheNotice)
