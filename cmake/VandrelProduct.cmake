@@ -69,3 +69,28 @@ set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Va
 
 # The standalone program brings its own application object and window.
 target_compile_definitions(Vandrel PUBLIC JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
+# The VST3 module compiles a mended copy of JUCE's wrapper source, made in the
+# build folder from the installed JUCE at build time (see the script for why).
+if(TARGET Vandrel_VST3 AND TARGET juce_audio_plugin_client_VST3)
+    set(vst3_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(vst3_wrapper "${vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp")
+    set(vst3_mended "${CMAKE_BINARY_DIR}/juce-mended/juce_VST3_Wrapper.cpp")
+    add_custom_command(OUTPUT "${vst3_mended}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/juce-mended"
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${vst3_wrapper}" "-DDESTINATION=${vst3_mended}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/MendVst3Wrapper.cmake"
+        DEPENDS "${vst3_wrapper}" "${PROJECT_SOURCE_DIR}/cmake/MendVst3Wrapper.cmake"
+        COMMENT "Mending JUCE's VST3 wrapper (run loops shared by several views)"
+        VERBATIM)
+
+    # The module's own source does nothing but include the wrapper: it goes,
+    # and the mended copy comes in its place.
+    get_target_property(vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(FILTER vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${vst3_client_sources}")
+    target_sources(Vandrel_VST3 PRIVATE "${vst3_mended}")
+    # The copy's own relative includes ("../utility/...") still reach JUCE's files.
+    set_source_files_properties("${vst3_mended}" TARGET_DIRECTORY Vandrel_VST3 PROPERTIES
+        INCLUDE_DIRECTORIES "${vst3_client_dir}/VST3")
+endif()
