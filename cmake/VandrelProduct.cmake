@@ -94,3 +94,49 @@ if(TARGET Vandrel_VST3 AND TARGET juce_audio_plugin_client_VST3)
     set_source_files_properties("${vst3_mended}" TARGET_DIRECTORY Vandrel_VST3 PROPERTIES
         INCLUDE_DIRECTORIES "${vst3_client_dir}/VST3")
 endif()
+
+# The user guide, made from its groff source and put where the program looks
+# for it: beside the standalone executable and in the VST3 bundle's top folder.
+find_program(VANDREL_GROFF groff)
+if(NOT VANDREL_GROFF)
+    message(FATAL_ERROR "groff is needed to make the user guide (Debian packages groff; scripts/deps installs it)")
+endif()
+execute_process(COMMAND sh -c "printf '.LP\\nx\\n' | \"${VANDREL_GROFF}\" -ms -Tpdf > /dev/null"
+                RESULT_VARIABLE groff_pdf_result OUTPUT_QUIET ERROR_QUIET)
+if(NOT groff_pdf_result EQUAL 0)
+    message(FATAL_ERROR "groff cannot write PDF here: install the full Debian package groff, not only groff-base "
+                        "(scripts/deps installs it)")
+endif()
+set(VANDREL_USER_GUIDE "${CMAKE_BINARY_DIR}/userguide.pdf")
+add_custom_command(OUTPUT "${VANDREL_USER_GUIDE}"
+    COMMAND sh -c "\"$0\" -ms -Tpdf -wall \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\""
+            "${VANDREL_GROFF}" "${PROJECT_SOURCE_DIR}/docs/userguide.ms" "${VANDREL_USER_GUIDE}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/docs/userguide.ms"
+    COMMENT "Making the user guide"
+    VERBATIM)
+add_custom_target(vandrel_user_guide DEPENDS "${VANDREL_USER_GUIDE}")
+foreach(deliverable Vandrel_Standalone Vandrel_VST3)
+    if(TARGET ${deliverable})
+        add_dependencies(${deliverable} vandrel_user_guide)
+    endif()
+endforeach()
+# Copied after every link of a deliverable, and again by vandrel_user_guide_in_place
+# whenever a copy went missing or the guide changed without a relink.
+set(guide_copies "")
+if(TARGET Vandrel_Standalone)
+    set(standalone_guide_copy "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_USER_GUIDE}"
+                              "$<TARGET_FILE_DIR:Vandrel_Standalone>/userguide.pdf")
+    add_custom_command(TARGET Vandrel_Standalone POST_BUILD COMMAND ${standalone_guide_copy} VERBATIM)
+    list(APPEND guide_copies COMMAND ${standalone_guide_copy})
+endif()
+if(TARGET Vandrel_VST3)
+    set(vst3_guide_copy "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_USER_GUIDE}" "${VANDREL_VST3_BUNDLE}/userguide.pdf")
+    add_custom_command(TARGET Vandrel_VST3 POST_BUILD COMMAND ${vst3_guide_copy} VERBATIM)
+    list(APPEND guide_copies COMMAND ${vst3_guide_copy})
+endif()
+add_custom_target(vandrel_user_guide_in_place ALL ${guide_copies} VERBATIM)
+foreach(deliverable Vandrel_Standalone Vandrel_VST3)
+    if(TARGET ${deliverable})
+        add_dependencies(vandrel_user_guide_in_place ${deliverable})
+    endif()
+endforeach()
