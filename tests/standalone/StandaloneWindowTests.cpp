@@ -6,6 +6,7 @@
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/FakeAudioDevices.h"
+#include "ui/BaseAudioProcessorEditor.h"
 #include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,18 @@ TEST (WindowPlacement, AWindowWiderThanTheDisplayStartsAtItsLeftEdge)
 {
     const juce::Rectangle<int> area (10, 0, 600, 500);
     EXPECT_EQ (StandaloneLayout::windowBounds (300, 50, { 900, 300 }, area, area), juce::Rectangle<int> (10, 50, 900, 300));
+}
+
+TEST (WindowPlacement, AGrownWindowIsMovedBackIntoTheArea)
+{
+    const juce::Rectangle<int> area (0, 30, 1920, 1050); // a panel at the top
+    struct Case { juce::Rectangle<int> window; juce::Rectangle<int> expected; };
+    for (const auto& c : { Case { { 100, 100, 800, 400 }, { 100, 100, 800, 400 } },   // inside: stays
+                           Case { { 1319, 734, 1602, 750 }, { 318, 330, 1602, 750 } }, // 200 % from the lower right
+                           Case { { 559, 344, 1602, 750 }, { 318, 330, 1602, 750 } },  // 200 % from the middle
+                           Case { { -40, 10, 800, 400 }, { 0, 30, 800, 400 } },      // above and left
+                           Case { { 500, 500, 2000, 1200 }, { 0, 30, 2000, 1200 } } }) // larger: title bar kept
+        EXPECT_EQ (StandaloneLayout::keptWithin (c.window, area), c.expected) << c.window.toString();
 }
 
 TEST (NotificationPlacement, SitsUnderTheToolBarScaledWithTheEditor)
@@ -247,5 +260,35 @@ TEST_F (StandaloneWindow, StoresItsPositionAndTheDeviceStateWhenDestroyed)
     auto window = makeWindow();
     EXPECT_EQ (window->getPosition(), juce::Point<int> (123, 145)) << "placed where it was";
     EXPECT_FALSE (window->getMainContent()->isNotificationShown());
+}
+
+TEST_F (StandaloneWindow, EveryScaleFromTheMenuKeepsTheWindowOnTheDisplay)
+{
+    auto window = makeWindow();
+    window->setVisible (true);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* editor = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (window->getMainContent()->getEditor());
+    ASSERT_NE (editor, nullptr);
+
+    for (const float scale : OrbekUI::UiTheme::get().uiScales)
+    {
+        // At 100 %, from wherever the user left it on the display: the
+        // middle, or the bottom right corner.
+        for (const bool inTheCorner : { false, true })
+        {
+            editor->setScale (1.0f, false);
+            const juce::Point<int> size (window->getWidth(), window->getHeight());
+            window->setTopLeftPosition (inTheCorner ? area.getBottomRight() - size - juce::Point<int> (10, 10)
+                                                    : area.getCentre() - size / 2);
+            ASSERT_TRUE (area.contains (window->getBounds()));
+            editor->setScale (scale, true);
+            const auto shown = window->getBounds();
+            EXPECT_TRUE (area.contains (shown)) << scale << ": " << shown.toString() << " beyond " << area.toString();
+            EXPECT_NEAR (window->getMainContent()->getWidth(), editor->getWidth(), 1) << "the window shows all the editor";
+            EXPECT_NEAR (editor->getScale(), scale, 1.0e-6f) << "the scale chosen";
+        }
+    }
 }
 } // namespace
