@@ -210,6 +210,7 @@ TEST_F (StandaloneWindow, ShowsTheEditorUnderItsOwnTitleBarWithTheNoticeWhileMut
 TEST_F (StandaloneWindow, SaysWhenNoAudioDeviceIsOpenAheadOfTheMuteNotice)
 {
     auto window = makeWindow();
+    window->setVisible (true);
     auto* content = window->getMainContent();
     auto& devices = window->getPluginHolder()->deviceManager;
     const auto& label = content->getNotificationArea().getLabel();
@@ -219,7 +220,7 @@ TEST_F (StandaloneWindow, SaysWhenNoAudioDeviceIsOpenAheadOfTheMuteNotice)
     devices.closeAudioDevice();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::noDeviceMessage); }))
         << "shown: " << content->isNotificationShown() << ", text: " << label.getText();
-    EXPECT_TRUE (content->getNotificationArea().getSettingsButton().isShowing() || ! window->isShowing());
+    EXPECT_TRUE (content->getNotificationArea().getSettingsButton().isShowing()) << "the way to the audio settings";
 
     devices.restartLastAudioDevice();
     ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
