@@ -69,3 +69,74 @@ set(VANDREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Va
 
 # The standalone program brings its own application object and window.
 target_compile_definitions(Vandrel PUBLIC JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
+# The VST3 module compiles a mended copy of JUCE's wrapper source, made in the
+# build folder from the installed JUCE at build time (see the script for why).
+if(TARGET Vandrel_VST3 AND TARGET juce_audio_plugin_client_VST3)
+    set(vst3_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(vst3_wrapper "${vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp")
+    set(vst3_mended "${CMAKE_BINARY_DIR}/juce-mended/juce_VST3_Wrapper.cpp")
+    add_custom_command(OUTPUT "${vst3_mended}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/juce-mended"
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${vst3_wrapper}" "-DDESTINATION=${vst3_mended}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/MendVst3Wrapper.cmake"
+        DEPENDS "${vst3_wrapper}" "${PROJECT_SOURCE_DIR}/cmake/MendVst3Wrapper.cmake"
+        COMMENT "Mending JUCE's VST3 wrapper (run loops shared by several views)"
+        VERBATIM)
+
+    # The module's own source does nothing but include the wrapper: it goes,
+    # and the mended copy comes in its place.
+    get_target_property(vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(FILTER vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${vst3_client_sources}")
+    target_sources(Vandrel_VST3 PRIVATE "${vst3_mended}")
+    # The copy's own relative includes ("../utility/...") still reach JUCE's files.
+    set_source_files_properties("${vst3_mended}" TARGET_DIRECTORY Vandrel_VST3 PROPERTIES
+        INCLUDE_DIRECTORIES "${vst3_client_dir}/VST3")
+endif()
+
+# The user guide, made from its groff source and put where the program looks
+# for it: beside the standalone executable and in the VST3 bundle's top folder.
+find_program(VANDREL_GROFF groff)
+if(NOT VANDREL_GROFF)
+    message(FATAL_ERROR "groff is needed to make the user guide (Debian packages groff; scripts/deps installs it)")
+endif()
+execute_process(COMMAND sh -c "printf '.LP\\nx\\n' | \"${VANDREL_GROFF}\" -ms -Tpdf > /dev/null"
+                RESULT_VARIABLE groff_pdf_result OUTPUT_QUIET ERROR_QUIET)
+if(NOT groff_pdf_result EQUAL 0)
+    message(FATAL_ERROR "groff cannot write PDF here: install the full Debian package groff, not only groff-base "
+                        "(scripts/deps installs it)")
+endif()
+set(VANDREL_USER_GUIDE "${CMAKE_BINARY_DIR}/userguide.pdf")
+add_custom_command(OUTPUT "${VANDREL_USER_GUIDE}"
+    COMMAND sh -c "\"$0\" -ms -Tpdf -wall \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\""
+            "${VANDREL_GROFF}" "${PROJECT_SOURCE_DIR}/docs/userguide.ms" "${VANDREL_USER_GUIDE}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/docs/userguide.ms"
+    COMMENT "Making the user guide"
+    VERBATIM)
+add_custom_target(vandrel_user_guide DEPENDS "${VANDREL_USER_GUIDE}")
+foreach(deliverable Vandrel_Standalone Vandrel_VST3)
+    if(TARGET ${deliverable})
+        add_dependencies(${deliverable} vandrel_user_guide)
+    endif()
+endforeach()
+# Copied after every link of a deliverable, and again by vandrel_user_guide_in_place
+# whenever a copy went missing or the guide changed without a relink.
+set(guide_copies "")
+if(TARGET Vandrel_Standalone)
+    set(standalone_guide_copy "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_USER_GUIDE}"
+                              "$<TARGET_FILE_DIR:Vandrel_Standalone>/userguide.pdf")
+    add_custom_command(TARGET Vandrel_Standalone POST_BUILD COMMAND ${standalone_guide_copy} VERBATIM)
+    list(APPEND guide_copies COMMAND ${standalone_guide_copy})
+endif()
+if(TARGET Vandrel_VST3)
+    set(vst3_guide_copy "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_USER_GUIDE}" "${VANDREL_VST3_BUNDLE}/userguide.pdf")
+    add_custom_command(TARGET Vandrel_VST3 POST_BUILD COMMAND ${vst3_guide_copy} VERBATIM)
+    list(APPEND guide_copies COMMAND ${vst3_guide_copy})
+endif()
+add_custom_target(vandrel_user_guide_in_place ALL ${guide_copies} VERBATIM)
+foreach(deliverable Vandrel_Standalone Vandrel_VST3)
+    if(TARGET ${deliverable})
+        add_dependencies(vandrel_user_guide_in_place ${deliverable})
+    endif()
+endforeach()

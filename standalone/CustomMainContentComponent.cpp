@@ -4,6 +4,11 @@
 #include "ui/BaseAudioProcessorEditor.h"
 #include "ui/UiTheme.h"
 
+namespace
+{
+constexpr int devicePollMilliseconds = 1000;
+} // namespace
+
 CustomStandaloneFilterWindow::CustomMainContentComponent::CustomMainContentComponent (CustomStandaloneFilterWindow& window)
     : owner (window),
       notification (*this)
@@ -31,19 +36,26 @@ CustomStandaloneFilterWindow::CustomMainContentComponent::CustomMainContentCompo
 
     addChildComponent (notification);
 
-    if (holder != nullptr && holder->processorHasPotentialFeedbackLoop)
+    if (holder != nullptr)
     {
-        inputMutedValue.addListener (this);
-        shouldShowNotification = static_cast<bool> (inputMutedValue.getValue());
+        listensToMute = holder->processorHasPotentialFeedbackLoop;
+        if (listensToMute)
+            inputMutedValue.addListener (this);
+        holder->deviceManager.addChangeListener (this);
     }
 
-    notification.setVisible (shouldShowNotification);
-    updateNotificationBounds();
+    updateNotice();
+    // A device can go without a change message (a JACK server that quits,
+    // a device closed outright): a glance now and then catches those.
+    startTimer (devicePollMilliseconds);
 }
 
 CustomStandaloneFilterWindow::CustomMainContentComponent::~CustomMainContentComponent()
 {
+    stopTimer();
     inputMutedValue.removeListener (this);
+    if (auto* holder = owner.getPluginHolder())
+        holder->deviceManager.removeChangeListener (this);
     if (editor != nullptr)
     {
         editor->removeComponentListener (this);
@@ -89,7 +101,35 @@ void CustomStandaloneFilterWindow::CustomMainContentComponent::updateNotificatio
 
 void CustomStandaloneFilterWindow::CustomMainContentComponent::valueChanged (juce::Value&)
 {
-    shouldShowNotification = static_cast<bool> (inputMutedValue.getValue());
+    updateNotice();
+}
+
+void CustomStandaloneFilterWindow::CustomMainContentComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateNotice();
+}
+
+void CustomStandaloneFilterWindow::CustomMainContentComponent::timerCallback()
+{
+    updateNotice();
+}
+
+void CustomStandaloneFilterWindow::CustomMainContentComponent::updateNotice()
+{
+    auto* holder = owner.getPluginHolder();
+    auto* device = holder != nullptr ? holder->deviceManager.getCurrentAudioDevice() : nullptr;
+    // Without a device the mute is beside the point: the missing device is
+    // what the user must mend first.
+    const bool noDevice = holder != nullptr && (device == nullptr || ! device->isOpen());
+    const bool muted = listensToMute && static_cast<bool> (inputMutedValue.getValue());
+    const bool show = noDevice || muted;
+    if (show == shouldShowNotification && noDevice == showsNoDevice && noticeInitialised)
+        return;
+
+    noticeInitialised = true;
+    showsNoDevice = noDevice;
+    shouldShowNotification = show;
+    notification.setMessage (noDevice ? NotificationArea::noDeviceMessage : NotificationArea::mutedInputMessage);
     notification.setVisible (shouldShowNotification);
     updateNotificationBounds();
 }

@@ -131,6 +131,31 @@ void CustomStandaloneFilterWindow::closeButtonPressed()
         juce::JUCEApplicationBase::quit();
 }
 
+void CustomStandaloneFilterWindow::childBoundsChanged (juce::Component* child)
+{
+    juce::DocumentWindow::childBoundsChanged (child);
+    if (child != nullptr && child == getContentComponent())
+        keepOnDisplay();
+}
+
+void CustomStandaloneFilterWindow::keepOnDisplay()
+{
+    const auto bounds = getBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds);
+    if (display == nullptr)
+        return;
+
+    // A window manager's frame, if any, lies around these bounds.
+    juce::BorderSize<int> frame;
+    if (auto* peer = getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+
+    const auto kept = StandaloneLayout::keptWithin (bounds, frame.subtractedFrom (display->userArea));
+    if (kept != bounds)
+        setBounds (kept);
+}
+
 CustomStandaloneFilterWindow::CustomMainContentComponent* CustomStandaloneFilterWindow::getMainContent() const
 {
     return dynamic_cast<CustomMainContentComponent*> (getContentComponent());

@@ -52,8 +52,14 @@ public:
 
     CustomMainContentComponent* getMainContent() const;
 
+protected:
+    /** Keeps the window on its display when the editor grows (a larger UI
+        scale): the window grows from its top left corner. */
+    void childBoundsChanged (juce::Component* child) override;
+
 private:
     void setWindowIcon();
+    void keepOnDisplay();
 
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
     StandaloneWindowLookAndFeel windowLookAndFeel;

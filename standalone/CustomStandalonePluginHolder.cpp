@@ -305,8 +305,43 @@ void CustomStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput
     if (inputs == 0 && outputs == 0 && processor != nullptr && processor->isMidiEffect())
         outputs = 1;
 
-    deviceManager.initialise (enableAudioInput ? inputs : 0, outputs, saved.get(), true,
-                              preferredDefaultDeviceName, preferredSetupOptions);
+    const int inputsNeeded = enableAudioInput ? inputs : 0;
+    deviceManager.initialise (inputsNeeded, outputs, saved.get(), true, preferredDefaultDeviceName, preferredSetupOptions);
+
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        openDefaultDeviceOfChosenType (inputsNeeded > 0);
+
+    // Something to play on until the chosen device is back. Not stored as a
+    // choice: the next start asks for the chosen one again.
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        deviceManager.initialise (inputsNeeded, outputs, nullptr, false, preferredDefaultDeviceName, preferredSetupOptions);
+}
+
+void CustomStandalonePluginHolder::openDefaultDeviceOfChosenType (bool wantsInput)
+{
+    // A type chosen while its server was down (JACK not started yet) is stored
+    // without device names; the manager opens nothing for those and reports
+    // no error. Once the type lists devices, its defaults are the choice.
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return;
+
+    auto setup = deviceManager.getAudioDeviceSetup();
+    if (setup.inputDeviceName.isNotEmpty() || setup.outputDeviceName.isNotEmpty())
+        return;
+
+    type->scanForDevices();
+    const auto defaultName = [type] (bool isInput) {
+        const auto names = type->getDeviceNames (isInput);
+        return names.isEmpty() ? juce::String() : names[juce::jmax (0, type->getDefaultDeviceIndex (isInput))];
+    };
+    setup.outputDeviceName = getNumOutputChannels() > 0 ? defaultName (false) : juce::String();
+    setup.inputDeviceName = wantsInput ? defaultName (true) : juce::String();
+    if (setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
+        return;
+
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+    deviceManager.setAudioDeviceSetup (setup, true);
 }
 
 void CustomStandalonePluginHolder::setMuted (bool shouldBeMuted)

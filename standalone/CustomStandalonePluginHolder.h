@@ -56,6 +56,9 @@ public:
     void savePluginState();
     void reloadPluginState();
     void saveAudioDeviceState();
+    /** Opens the stored device, or the chosen type's default devices when only
+        a type was stored, or else any device that works without storing it as
+        the choice. */
     void reloadAudioDeviceState (bool enableAudioInput,
                                  const juce::String& preferredDefaultDeviceName,
                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
@@ -92,6 +95,7 @@ public:
 private:
     void init (bool enableAudioInput, const juce::String& preferredDefaultDeviceName);
     void createProcessor();
+    void openDefaultDeviceOfChosenType (bool wantsInput);
     void setMuted (bool shouldBeMuted);
     void timerCallback() override;
     void valueChanged (juce::Value& value) override;

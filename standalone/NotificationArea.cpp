@@ -29,6 +29,11 @@ NotificationArea::~NotificationArea()
     settingsButton.setLookAndFeel (nullptr);
 }
 
+void NotificationArea::setMessage (const juce::String& text)
+{
+    notificationLabel.setText (text, juce::dontSendNotification);
+}
+
 void NotificationArea::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (shade));

@@ -14,16 +14,18 @@ juce::Rectangle<int> windowBounds (int storedX, int storedY, juce::Point<int> si
     const int height = size.y;
 
     if (storedX != unsetCoordinate && storedY != unsetCoordinate)
-    {
-        const auto& area = storedDisplayArea;
-        const int x = juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), storedX);
-        const int y = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), storedY);
-        return { x, y, width, height };
-    }
+        return keptWithin ({ storedX, storedY, width, height }, storedDisplayArea);
 
     const auto& area = mainDisplayArea;
     return { area.getX() + area.getWidth() / 2 - width / 2, area.getY() + area.getHeight() / 2 - height / 2,
              width, height };
+}
+
+juce::Rectangle<int> keptWithin (juce::Rectangle<int> window, juce::Rectangle<int> area)
+{
+    const int x = juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - window.getWidth()), window.getX());
+    const int y = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - window.getHeight()), window.getY());
+    return window.withPosition (x, y);
 }
 
 juce::Rectangle<int> notificationBounds (juce::Rectangle<int> content, float editorScale, int toolBarHeight)

@@ -15,6 +15,10 @@ constexpr int unsetCoordinate = -100;
 juce::Rectangle<int> windowBounds (int storedX, int storedY, juce::Point<int> size,
                                    juce::Rectangle<int> storedDisplayArea, juce::Rectangle<int> mainDisplayArea);
 
+/** `window` moved, not resized, into `area`; one larger than the area keeps
+    its top left corner (and so its title bar) at the area's. */
+juce::Rectangle<int> keptWithin (juce::Rectangle<int> window, juce::Rectangle<int> area);
+
 /** The feedback-loop bar: the strip just under the editor's tool bar, both
     scaled with the editor. */
 juce::Rectangle<int> notificationBounds (juce::Rectangle<int> content, float editorScale, int toolBarHeight);

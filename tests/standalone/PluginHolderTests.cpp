@@ -5,6 +5,7 @@
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/standalone/FakeHolderDevice.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/FakeAudioDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,97 @@ TEST_F (PluginHolder, KeepsTheSavedDeviceSetupThroughARestart)
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->getStringAttribute ("deviceType"), "Nowhere");
     EXPECT_EQ (restored->getIntAttribute ("audioDeviceBufferSize"), 256);
+}
+
+//==============================================================================
+/** A sound server's device type: it lists its one device only while the
+    server runs, as JACK does. */
+class ServerDeviceType : public juce::AudioIODeviceType
+{
+public:
+    explicit ServerDeviceType (bool& serverRunning) : juce::AudioIODeviceType ("Server"), running (serverRunning) {}
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return running ? juce::StringArray { "system" } : juce::StringArray(); }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override
+    {
+        return device != nullptr && running ? 0 : -1;
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    {
+        if (! running || (outputName != "system" && inputName != "system"))
+            return nullptr;
+        return new vandrel::test::FakeAudioDevice ("system", getTypeName(), {});
+    }
+
+private:
+    bool& running;
+};
+
+class ChosenServer : public PluginHolder
+{
+protected:
+    void addServerType (CustomStandalonePluginHolder& holder)
+    {
+        holder.deviceManager.addAudioDeviceType (std::make_unique<ServerDeviceType> (serverRunning));
+    }
+
+    static juce::String storedType (CustomStandalonePluginHolder& holder)
+    {
+        holder.saveAudioDeviceState();
+        const auto xml = OrbekSystem::varToXmlElement (holder.getStandaloneSetting ("audioSetup"));
+        return xml != nullptr ? xml->getStringAttribute ("deviceType") : juce::String ("(nothing stored)");
+    }
+
+    bool serverRunning = false;
+};
+
+TEST_F (ChosenServer, ATypeChosenWhileItsServerWasDownPlaysOnceTheServerRuns)
+{
+    auto holder = makeHolder();
+    addServerType (*holder);
+
+    // The user picks the server's type before starting the server.
+    holder->deviceManager.setCurrentAudioDeviceType ("Server", true);
+    ASSERT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (storedType (*holder), "Server") << "the type asked for is kept to be tried again";
+
+    // A start while the server is still down keeps asking for it.
+    holder->reloadAudioDeviceState (true, {}, nullptr);
+    auto* device = holder->deviceManager.getCurrentAudioDevice();
+    EXPECT_TRUE (device == nullptr || device->getTypeName() != "Server");
+    EXPECT_EQ (storedType (*holder), "Server") << "a stand-in device is never stored as the choice";
+
+    // The next start, with the server running, plays on it.
+    serverRunning = true;
+    holder->reloadAudioDeviceState (true, {}, nullptr);
+    device = holder->deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr) << "the chosen type's default device is opened";
+    EXPECT_EQ (device->getTypeName(), "Server");
+    EXPECT_EQ (device->getName(), "system");
+    const auto stored = OrbekSystem::varToXmlElement ((holder->saveAudioDeviceState(), holder->getStandaloneSetting ("audioSetup")));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "system") << "the device that worked is stored";
+}
+
+TEST_F (ChosenServer, AStoredDeviceThatCannotOpenStaysTheChoice)
+{
+    auto holder = makeHolder();
+    addServerType (*holder);
+    const auto xml = juce::parseXML ("<DEVICESETUP deviceType=\"Server\" audioOutputDeviceName=\"system\" "
+                                     "audioInputDeviceName=\"system\"/>");
+    ASSERT_NE (xml, nullptr);
+    holder->setStandaloneSetting ("audioSetup", OrbekSystem::xmlElementToVar (*xml));
+
+    holder->reloadAudioDeviceState (true, {}, nullptr);
+    EXPECT_EQ (storedType (*holder), "Server");
+
+    serverRunning = true;
+    holder->reloadAudioDeviceState (true, {}, nullptr);
+    ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice()->getTypeName(), "Server");
 }
 
 TEST_F (PluginHolder, InstanceLivesAsLongAsTheHolder)

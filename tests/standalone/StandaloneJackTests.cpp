@@ -231,13 +231,16 @@ protected:
     juce::var standAlone() const { return juce::JSON::parse (settingsFile())["StandAlone"]; }
 
     /** A settings file whose "StandAlone" object selects JACK and holds `state`. */
-    void prepareSettings (const juce::var& muted, const juce::var& pluginState)
+    void prepareSettings (const juce::var& muted, const juce::var& pluginState, bool withDeviceNames = true)
     {
         auto* attrs = new juce::DynamicObject();
         attrs->setProperty ("deviceType", "JACK");
-        attrs->setProperty ("audioOutputDeviceName", "system");
-        attrs->setProperty ("audioInputDeviceName", "system");
-        attrs->setProperty ("audioDeviceRate", "48000.0");
+        if (withDeviceNames)
+        {
+            attrs->setProperty ("audioOutputDeviceName", "system");
+            attrs->setProperty ("audioInputDeviceName", "system");
+            attrs->setProperty ("audioDeviceRate", "48000.0");
+        }
         auto* setup = new juce::DynamicObject();
         setup->setProperty ("tag", "DEVICESETUP");
         setup->setProperty ("attrs", juce::var (attrs));
@@ -322,6 +325,19 @@ TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
     const auto second = client->record();
     EXPECT_GT (shareBesideTheTone (second), 0.05) << "device, mute and model come back";
     EXPECT_NEAR (rms (second), rms (first), 0.1 * rms (first));
+}
+
+TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
+{
+    // What the settings store when JACK is picked while its server is down:
+    // the type alone, no device names.
+    prepareSettings (false, {}, false);
+    start();
+    EXPECT_GT (rms (client->record()), 0.1);
+    ASSERT_EQ (WEXITSTATUS (quit()), 0);
+    const auto setup = standAlone()["audioSetup"]["attrs"];
+    EXPECT_EQ (setup["deviceType"].toString(), "JACK");
+    EXPECT_EQ (setup["audioOutputDeviceName"].toString(), "system") << "the device that played is stored";
 }
 
 TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)

@@ -5,6 +5,8 @@
 #include "standalone/StandaloneWindowLookAndFeel.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/FakeAudioDevices.h"
+#include "ui/BaseAudioProcessorEditor.h"
 #include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,18 @@ TEST (WindowPlacement, AWindowWiderThanTheDisplayStartsAtItsLeftEdge)
 {
     const juce::Rectangle<int> area (10, 0, 600, 500);
     EXPECT_EQ (StandaloneLayout::windowBounds (300, 50, { 900, 300 }, area, area), juce::Rectangle<int> (10, 50, 900, 300));
+}
+
+TEST (WindowPlacement, AGrownWindowIsMovedBackIntoTheArea)
+{
+    const juce::Rectangle<int> area (0, 30, 1920, 1050); // a panel at the top
+    struct Case { juce::Rectangle<int> window; juce::Rectangle<int> expected; };
+    for (const auto& c : { Case { { 100, 100, 800, 400 }, { 100, 100, 800, 400 } },   // inside: stays
+                           Case { { 1319, 734, 1602, 750 }, { 318, 330, 1602, 750 } }, // 200 % from the lower right
+                           Case { { 559, 344, 1602, 750 }, { 318, 330, 1602, 750 } },  // 200 % from the middle
+                           Case { { -40, 10, 800, 400 }, { 0, 30, 800, 400 } },      // above and left
+                           Case { { 500, 500, 2000, 1200 }, { 0, 30, 2000, 1200 } } }) // larger: title bar kept
+        EXPECT_EQ (StandaloneLayout::keptWithin (c.window, area), c.expected) << c.window.toString();
 }
 
 TEST (NotificationPlacement, SitsUnderTheToolBarScaledWithTheEditor)
@@ -146,10 +160,16 @@ TEST (TitleBar, AnInactiveWindowDimsItsTitleAndIcon)
 class StandaloneWindow : public FreshUserFolders
 {
 protected:
+    /** A holder playing on a fake device, whatever the machine has; the
+        device is not stored as the user's choice. */
     static std::unique_ptr<CustomStandalonePluginHolder> makeHolder()
     {
-        return std::make_unique<CustomStandalonePluginHolder> (nullptr, false, juce::String(), nullptr,
-                                                               juce::Array<PluginInOuts>(), false);
+        auto holder = std::make_unique<CustomStandalonePluginHolder> (nullptr, false, juce::String(), nullptr,
+                                                                      juce::Array<PluginInOuts>(), false);
+        holder->deviceManager.addAudioDeviceType (std::make_unique<vandrel::test::FakeAudioDeviceType> ("Fake", false));
+        holder->deviceManager.setCurrentAudioDeviceType ("Fake", false);
+        EXPECT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+        return holder;
     }
 
     static std::unique_ptr<CustomStandaloneFilterWindow> makeWindow()
@@ -187,6 +207,32 @@ TEST_F (StandaloneWindow, ShowsTheEditorUnderItsOwnTitleBarWithTheNoticeWhileMut
     EXPECT_FALSE (content->getNotificationArea().isVisible());
 }
 
+TEST_F (StandaloneWindow, SaysWhenNoAudioDeviceIsOpenAheadOfTheMuteNotice)
+{
+    auto window = makeWindow();
+    window->setVisible (true);
+    auto* content = window->getMainContent();
+    auto& devices = window->getPluginHolder()->deviceManager;
+    const auto& label = content->getNotificationArea().getLabel();
+    const auto says = [&] (const char* text) { return content->isNotificationShown() && label.getText() == text; };
+    ASSERT_TRUE (says (NotificationArea::mutedInputMessage));
+
+    devices.closeAudioDevice();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::noDeviceMessage); }))
+        << "shown: " << content->isNotificationShown() << ", text: " << label.getText();
+    EXPECT_TRUE (content->getNotificationArea().getSettingsButton().isShowing()) << "the way to the audio settings";
+
+    devices.restartLastAudioDevice();
+    ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::mutedInputMessage); })) << "back to the mute notice";
+
+    window->getPluginHolder()->shouldMuteInput = false;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! content->isNotificationShown(); }));
+    devices.closeAudioDevice();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return says (NotificationArea::noDeviceMessage); })) << "also when unmuted";
+    EXPECT_TRUE (content->getNotificationArea().isVisible());
+}
+
 TEST_F (StandaloneWindow, TheConstrainerAddsTheFrameButNoRoomForTheNotice)
 {
     auto window = makeWindow();
@@ -215,5 +261,35 @@ TEST_F (StandaloneWindow, StoresItsPositionAndTheDeviceStateWhenDestroyed)
     auto window = makeWindow();
     EXPECT_EQ (window->getPosition(), juce::Point<int> (123, 145)) << "placed where it was";
     EXPECT_FALSE (window->getMainContent()->isNotificationShown());
+}
+
+TEST_F (StandaloneWindow, EveryScaleFromTheMenuKeepsTheWindowOnTheDisplay)
+{
+    auto window = makeWindow();
+    window->setVisible (true);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* editor = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (window->getMainContent()->getEditor());
+    ASSERT_NE (editor, nullptr);
+
+    for (const float scale : OrbekUI::UiTheme::get().uiScales)
+    {
+        // At 100 %, from wherever the user left it on the display: the
+        // middle, or the bottom right corner.
+        for (const bool inTheCorner : { false, true })
+        {
+            editor->setScale (1.0f, false);
+            const juce::Point<int> size (window->getWidth(), window->getHeight());
+            window->setTopLeftPosition (inTheCorner ? area.getBottomRight() - size - juce::Point<int> (10, 10)
+                                                    : area.getCentre() - size / 2);
+            ASSERT_TRUE (area.contains (window->getBounds()));
+            editor->setScale (scale, true);
+            const auto shown = window->getBounds();
+            EXPECT_TRUE (area.contains (shown)) << scale << ": " << shown.toString() << " beyond " << area.toString();
+            EXPECT_NEAR (window->getMainContent()->getWidth(), editor->getWidth(), 1) << "the window shows all the editor";
+            EXPECT_NEAR (editor->getScale(), scale, 1.0e-6f) << "the scale chosen";
+        }
+    }
 }
 } // namespace
