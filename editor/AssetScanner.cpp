@@ -29,10 +29,29 @@ bool matchesAny (const juce::StringArray& patterns, const juce::String& fileName
     return false;
 }
 
+/** The length of the well-formed UTF-8 sequence at `p` (no overlong forms,
+    no surrogates, nothing above U+10FFFF), or 0. */
+size_t utf8SequenceAt (const unsigned char* p, const unsigned char* end)
+{
+    if (p[0] < 0x80)
+        return 1;
+    const size_t length = p[0] >= 0xc2 && p[0] <= 0xdf ? 2 : p[0] >= 0xe0 && p[0] <= 0xef ? 3
+                        : p[0] >= 0xf0 && p[0] <= 0xf4 ? 4 : 0;
+    if (length == 0 || static_cast<size_t> (end - p) < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    if ((p[0] == 0xe0 && p[1] < 0xa0) || (p[0] == 0xed && p[1] > 0x9f) || (p[0] == 0xf0 && p[1] < 0x90)
+        || (p[0] == 0xf4 && p[1] > 0x8f))
+        return 0;
+    return length;
+}
+
 /** A name on disk as text. juce::String holds Unicode, and a path goes back to
-    the disk as UTF-8, so only a name whose bytes are valid UTF-8 (and come back
-    as the same bytes) can name its file again. Any other name is shown with
-    each byte read as Latin-1, the usual origin of such names. */
+    the disk as UTF-8, so only a name whose bytes are well-formed UTF-8 can name
+    its file again. In any other name each byte that is no part of a UTF-8
+    sequence is shown as Latin-1, the usual origin of such names. */
 struct NameText
 {
     juce::String text;
@@ -41,16 +60,33 @@ struct NameText
 
 NameText nameText (const std::filesystem::path& path)
 {
-    const auto fileName = path.filename();
-    const auto& bytes = fileName.native();
-    auto text = juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
-    if (juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size()))
-        && text.getNumBytesAsUTF8() == bytes.size() && std::equal (bytes.begin(), bytes.end(), text.toRawUTF8()))
-        return { text, true };
+    // The last component, read in place: one per file, so no copy of it.
+    const auto& full = path.native();
+    const auto* end = reinterpret_cast<const unsigned char*> (full.data() + full.size());
+    const auto slash = full.find_last_of ('/');
+    const auto* begin = reinterpret_cast<const unsigned char*> (full.data() + (slash == std::string::npos ? 0 : slash + 1));
+    const auto size = static_cast<int> (end - begin);
 
-    text.clear();
-    for (const auto byte : bytes)
-        text += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
+    bool exact = true;
+    for (const auto* p = begin; p < end && exact;)
+    {
+        const auto length = utf8SequenceAt (p, end);
+        exact = length > 0;
+        p += length;
+    }
+    if (exact)
+        return { juce::String::fromUTF8 (reinterpret_cast<const char*> (begin), size), true };
+
+    juce::String text;
+    for (const auto* p = begin; p < end;)
+    {
+        const auto length = utf8SequenceAt (p, end);
+        if (length > 0)
+            text += juce::String::fromUTF8 (reinterpret_cast<const char*> (p), static_cast<int> (length));
+        else
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (*p));
+        p += length > 0 ? length : 1;
+    }
     return { text, false };
 }
 
@@ -301,7 +337,10 @@ std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEnt
             auto found = folders.find (key);
             const bool known = found != folders.end();
             if (! known)
-                found = folders.emplace (key, AssetFolder { current.getFileName(), current.getFullPathName(), {}, {}, {} }).first;
+            {
+                AssetFolder folder { current.getFileName(), current.getFullPathName(), {}, {}, {} };
+                found = folders.emplace (key, std::move (folder)).first;
+            }
 
             if (! placed)
             {

@@ -223,13 +223,15 @@ TEST (AssetScanner, FoldersLinkedInADiamondAreEachWalkedOnce)
 
 TEST (AssetScanner, NamesThatAreNotValidTextAreListedAsUnusableWithTheReason)
 {
-    // Bytes that are no UTF-8: a Latin-1 "e acute", and ff fe. JUCE's strings
-    // hold Unicode, so these paths can't be turned into text and back.
+    // Bytes that are no UTF-8: a Latin-1 "e acute", ff fe, and a stray byte
+    // after well-formed UTF-8. JUCE's strings hold Unicode, so these paths
+    // can't be turned into text and back.
     TempLibrary library ({ "F/ok.nam" });
     const auto root = library.root.getFullPathName().toStdString();
     for (const char* relative : { "/Caf\xe9", "/Only" })
         ASSERT_TRUE (std::filesystem::create_directories (root + relative));
-    for (const char* relative : { "/F/caf\xe9.nam", "/F/\xff\xfe.nam", "/F/caf\xe9.txt", "/Caf\xe9/x.nam", "/Only/\xe9t\xe9.nam" })
+    for (const char* relative : { "/F/caf\xe9.nam", "/F/\xff\xfe.nam", "/F/\xc3\x9c" "ber\xff.nam", "/F/caf\xe9.txt",
+                                  "/Caf\xe9/x.nam", "/Only/\xe9t\xe9.nam" })
         std::ofstream (root + relative) << "x";
 
     const auto folders = AssetScanner::scanLibraries ({ library.root }, "*.nam")[0].folders;
@@ -244,6 +246,7 @@ TEST (AssetScanner, NamesThatAreNotValidTextAreListedAsUnusableWithTheReason)
     const Expected expected[] = {
         { "Only", {}, { juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9: file name is not valid text") } },
         { "F", { "ok" }, { juce::String::fromUTF8 ("caf\xc3\xa9: file name is not valid text"),
+                          juce::String::fromUTF8 ("\xc3\x9c" "ber\xc3\xbf: file name is not valid text"),
                           juce::String::fromUTF8 ("\xc3\xbf\xc3\xbe: file name is not valid text") } },
         { juce::String::fromUTF8 ("Caf\xc3\xa9"), {}, { "x: folder name is not valid text" } },
     };
