@@ -11,5 +11,8 @@ struct AssetFolder
     juce::String name;
     juce::String path;
     std::vector<AssetEntry> assets;
+    /** Matching files that can't be chosen, each with its reason; listed so
+        that no file in the folder goes missing without a word. */
+    std::vector<AssetEntry> unusable;
     std::vector<AssetFolder> subFolders;
 };

@@ -29,6 +29,70 @@ bool matchesAny (const juce::StringArray& patterns, const juce::String& fileName
     return false;
 }
 
+/** The length of the well-formed UTF-8 sequence at `p` (no overlong forms,
+    no surrogates, nothing above U+10FFFF), or 0. */
+size_t utf8SequenceAt (const unsigned char* p, const unsigned char* end)
+{
+    if (p[0] < 0x80)
+        return 1;
+    const size_t length = p[0] >= 0xc2 && p[0] <= 0xdf ? 2 : p[0] >= 0xe0 && p[0] <= 0xef ? 3
+                        : p[0] >= 0xf0 && p[0] <= 0xf4 ? 4 : 0;
+    if (length == 0 || static_cast<size_t> (end - p) < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    if ((p[0] == 0xe0 && p[1] < 0xa0) || (p[0] == 0xed && p[1] > 0x9f) || (p[0] == 0xf0 && p[1] < 0x90)
+        || (p[0] == 0xf4 && p[1] > 0x8f))
+        return 0;
+    return length;
+}
+
+/** A name on disk as text. juce::String holds Unicode, and a path goes back to
+    the disk as UTF-8, so only a name whose bytes are well-formed UTF-8 can name
+    its file again. In any other name each byte that is no part of a UTF-8
+    sequence is shown as Latin-1, the usual origin of such names. */
+struct NameText
+{
+    juce::String text;
+    bool exact;
+};
+
+NameText nameText (const std::filesystem::path& path)
+{
+    // The last component, read in place: one per file, so no copy of it.
+    const auto& full = path.native();
+    const auto* end = reinterpret_cast<const unsigned char*> (full.data() + full.size());
+    const auto slash = full.find_last_of ('/');
+    const auto* begin = reinterpret_cast<const unsigned char*> (full.data() + (slash == std::string::npos ? 0 : slash + 1));
+    const auto size = static_cast<int> (end - begin);
+
+    bool exact = true;
+    for (const auto* p = begin; p < end && exact;)
+    {
+        const auto length = utf8SequenceAt (p, end);
+        exact = length > 0;
+        p += length;
+    }
+    if (exact)
+        return { juce::String::fromUTF8 (reinterpret_cast<const char*> (begin), size), true };
+
+    juce::String text;
+    for (const auto* p = begin; p < end;)
+    {
+        const auto length = utf8SequenceAt (p, end);
+        if (length > 0)
+            text += juce::String::fromUTF8 (reinterpret_cast<const char*> (p), static_cast<int> (length));
+        else
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (*p));
+        p += length > 0 ? length : 1;
+    }
+    return { text, false };
+}
+
+const char* const fileNameNotTextReason = "file name is not valid text";
+const char* const folderNameNotTextReason = "folder name is not valid text";
+
 /** The folder with every link resolved; empty when it cannot be resolved. */
 std::string resolvedFolder (const std::filesystem::path& folder)
 {
@@ -44,11 +108,15 @@ struct FolderFiles
     std::vector<AssetEntry> entries;
 };
 
-/** Walks one folder and, recursively, its sub-folders. A folder link is
-    followed unless it leads back to a folder on the way down to it (compared
-    with every link resolved, so a root that is itself reached through a link
-    is recognised too): a cycle of links is walked once, never forever. Only
-    links cost a resolution; the type of every other entry comes with the
+/** Walks one folder and, recursively, its sub-folders, visiting every real
+    folder once (compared with every link resolved, so a root that is itself
+    reached through a link is recognised too). A cycle of links is so walked
+    once, never forever, and folders linked in a diamond (each holding two links
+    to the next) are not walked once per path, which would double with every
+    level. The tree of real sub-folders is walked first and folder links only
+    after it, level by level in name order, so a folder lists under its own
+    path when it is also linked, and under the first link by name otherwise.
+    Only links cost a resolution; the type of every other entry comes with the
     folder listing. */
 class FolderWalk
 {
@@ -61,13 +129,40 @@ public:
     void walkRoot (const juce::File& root)
     {
         const auto path = root.getFullPathName();
-        walk (path.toStdString(), resolvedFolder (path.toStdString()), path);
+        walk (path.toStdString(), resolvedFolder (path.toStdString()), path, {});
+
+        // Links found while walking links wait for the next round.
+        while (! links.empty())
+        {
+            auto round = std::move (links);
+            links.clear();
+            std::stable_sort (round.begin(), round.end(), [] (const Link& a, const Link& b)
+                              { return lessIgnoringCase (a.displayPath, b.displayPath); });
+            for (const auto& link : round)
+                walk (link.path, resolvedFolder (link.path), link.displayPath, link.unusableReason);
+        }
     }
 
 private:
-    void walk (const std::filesystem::path& folder, std::string resolved, const juce::String& folderPath)
+    struct Link
     {
-        if (resolved.empty() || std::find (ancestors.begin(), ancestors.end(), resolved) != ancestors.end())
+        std::filesystem::path path;
+        juce::String displayPath;
+        juce::String unusableReason;
+    };
+
+    /** Why nothing below a folder reached as `name` can be used, if so. */
+    static juce::String reasonBelow (const NameText& name, const juce::String& reasonOfParent)
+    {
+        return reasonOfParent.isNotEmpty() || name.exact ? reasonOfParent : juce::String (folderNameNotTextReason);
+    }
+
+    /** A folder whose path is not text (`unusableReason` says so) is still
+        walked, so that its files are listed with the reason. */
+    void walk (const std::filesystem::path& folder, const std::string& resolved, const juce::String& folderPath,
+               const juce::String& unusableReason)
+    {
+        if (resolved.empty() || ! visited.insert (resolved).second)
             return;
 
         std::error_code error;
@@ -76,10 +171,9 @@ private:
         if (error)
             return;
 
-        ancestors.push_back (resolved);
         const auto prefix = juce::File::addTrailingSeparator (folderPath);
         FolderFiles files { folderPath, {} };
-        std::vector<std::pair<std::filesystem::path, bool>> subFolders; // path, is a link
+        std::vector<std::filesystem::path> subFolders;
 
         for (const auto& entry : listing)
         {
@@ -87,44 +181,57 @@ private:
             const bool isLink = entry.is_symlink (entryError);
             if (entry.is_directory (entryError))
             {
-                subFolders.emplace_back (entry.path(), isLink);
+                if (isLink)
+                {
+                    const auto name = nameText (entry.path());
+                    links.push_back ({ entry.path(), prefix + name.text, reasonBelow (name, unusableReason) });
+                }
+                else
+                    subFolders.push_back (entry.path());
                 continue;
             }
 
-            const auto name = juce::String (juce::CharPointer_UTF8 (entry.path().filename().c_str()));
-            if (matchesAny (patterns, name))
+            const auto name = nameText (entry.path());
+            if (matchesAny (patterns, name.text))
             {
-                const auto file = juce::File::createFileWithoutCheckingPath (prefix + name);
-                files.entries.push_back ({ file, file.getFileNameWithoutExtension() });
+                const auto file = juce::File::createFileWithoutCheckingPath (prefix + name.text);
+                const auto reason = unusableReason.isNotEmpty() || name.exact ? unusableReason
+                                                                               : juce::String (fileNameNotTextReason);
+                files.entries.push_back ({ file, file.getFileNameWithoutExtension(), reason });
             }
         }
 
         if (! files.entries.empty())
             folders.push_back (std::move (files));
 
-        for (const auto& [subFolder, isLink] : subFolders)
+        for (const auto& subFolder : subFolders)
         {
-            const auto name = juce::String (juce::CharPointer_UTF8 (subFolder.filename().c_str()));
-            walk (subFolder, isLink ? resolvedFolder (subFolder) : resolved + "/" + subFolder.filename().string(),
-                  prefix + name);
+            const auto name = nameText (subFolder);
+            walk (subFolder, resolved + "/" + subFolder.filename().string(), prefix + name.text,
+                  reasonBelow (name, unusableReason));
         }
-
-        ancestors.pop_back();
     }
 
     juce::StringArray patterns;
     std::vector<FolderFiles>& folders;
-    std::vector<std::string> ancestors;
+    std::set<std::string> visited;
+    std::vector<Link> links;
 };
 
 void sortTree (AssetFolder& folder)
 {
     std::stable_sort (folder.subFolders.begin(), folder.subFolders.end(),
                       [] (const AssetFolder& a, const AssetFolder& b) { return lessIgnoringCase (a.name, b.name); });
-    std::stable_sort (folder.assets.begin(), folder.assets.end(),
-                      [] (const AssetEntry& a, const AssetEntry& b) { return lessIgnoringCase (a.name, b.name); });
+    for (auto* assets : { &folder.assets, &folder.unusable })
+        std::stable_sort (assets->begin(), assets->end(),
+                          [] (const AssetEntry& a, const AssetEntry& b) { return lessIgnoringCase (a.name, b.name); });
     for (auto& subFolder : folder.subFolders)
         sortTree (subFolder);
+}
+
+void placeIn (AssetFolder& folder, const AssetEntry& entry)
+{
+    (entry.unusableReason.isEmpty() ? folder.assets : folder.unusable).push_back (entry);
 }
 
 bool keep (AssetFolder& folder)
@@ -133,7 +240,7 @@ bool keep (AssetFolder& folder)
     subFolders.erase (std::remove_if (subFolders.begin(), subFolders.end(),
                                       [] (AssetFolder& subFolder) { return ! keep (subFolder); }),
                       subFolders.end());
-    return ! folder.assets.empty() || ! subFolders.empty();
+    return ! folder.assets.empty() || ! folder.unusable.empty() || ! subFolders.empty();
 }
 } // namespace
 
@@ -215,7 +322,7 @@ std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEnt
         if (previousFolder != nullptr && path.startsWith (previousParent)
             && path.lastIndexOfChar (juce::File::getSeparatorChar()) == previousParent.length() - 1)
         {
-            previousFolder->assets.push_back (entry);
+            placeIn (*previousFolder, entry);
             continue;
         }
 
@@ -230,11 +337,14 @@ std::vector<AssetFolder> AssetScanner::groupByFolder (const std::vector<AssetEnt
             auto found = folders.find (key);
             const bool known = found != folders.end();
             if (! known)
-                found = folders.emplace (key, AssetFolder { current.getFileName(), current.getFullPathName(), {}, {} }).first;
+            {
+                AssetFolder folder { current.getFileName(), current.getFullPathName(), {}, {}, {} };
+                found = folders.emplace (key, std::move (folder)).first;
+            }
 
             if (! placed)
             {
-                found->second.assets.push_back (entry);
+                placeIn (found->second, entry);
                 previousFolder = &found->second;
                 placed = true;
             }

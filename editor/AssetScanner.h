@@ -26,12 +26,15 @@ public:
                                                     const juce::String& wildcard);
 
     /** Every matching file below the root (hidden ones too, folder links
-        followed, a link back into its own ancestry followed no further),
-        without duplicates by lower-cased path, sorted by folder, then name. */
+        followed, each real folder walked once however many links lead to it),
+        without duplicates by lower-cased path, sorted by folder, then name.
+        A file whose path is not valid text (see AssetEntry::unusableReason)
+        is listed with the reason, under its name read as Latin-1. */
     static std::vector<AssetEntry> scanFolder (const juce::File& root, const juce::String& wildcard);
 
     /** The folder tree of the entries relative to the root; files directly in
-        the root are placed nowhere. */
+        the root are placed nowhere, unusable ones go to their folder's
+        `unusable`. */
     static std::vector<AssetFolder> groupByFolder (const std::vector<AssetEntry>& entries, const juce::File& root);
 
     /** The folder names from just below the root down to the folder, joined

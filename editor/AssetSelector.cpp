@@ -136,7 +136,7 @@ void AssetSelector::addFoldersToMenu (std::vector<ExpandablePopupMenu::Item>& it
         // A chain of single sub-folders without assets is one item.
         const AssetFolder* end = folder;
         juce::StringArray names (folder->name);
-        while (end->assets.empty() && end->subFolders.size() == 1)
+        while (end->assets.empty() && end->unusable.empty() && end->subFolders.size() == 1)
         {
             end = &end->subFolders.front();
             names.add (end->name);
@@ -158,7 +158,7 @@ void AssetSelector::addFoldersToMenu (std::vector<ExpandablePopupMenu::Item>& it
         folderItemIndex[AssetScanner::identityOf (path)] = (int) items.size();
         items.push_back (std::move (own));
 
-        if (! end->subFolders.empty() && ! end->assets.empty())
+        if (! end->subFolders.empty() && (! end->assets.empty() || ! end->unusable.empty()))
         {
             ExpandablePopupMenu::Item assetsItem (assetsInThisFolderText);
             assetsItem.depth = depth + 1;
@@ -464,6 +464,14 @@ ExpandablePopupMenu AssetSelector::createAssetMenu()
                 item.isTicked = true;
                 item.highlighted = true;
             }
+            menu.addItem (std::move (item));
+        }
+
+        // Files that can't be chosen are named, greyed, with the reason.
+        for (const auto& asset : folder->unusable)
+        {
+            ExpandablePopupMenu::Item item (asset.name + " (" + asset.unusableReason + ")");
+            item.isEnabled = false;
             menu.addItem (std::move (item));
         }
     }

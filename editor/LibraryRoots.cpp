@@ -49,12 +49,29 @@ std::vector<juce::File> splitLibraryRoots (const juce::String& text)
     return roots;
 }
 
-bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots)
+bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots,
+                        juce::String* whyNot)
 {
+    // One folder per line: a line feed in a name would split it, a carriage
+    // return at its end would be dropped.
+    for (const auto& root : roots)
+    {
+        const auto path = root.getFullPathName();
+        if (path.containsAnyOf ("\n\r"))
+        {
+            if (whyNot != nullptr)
+                *whyNot = "the name of the folder \"" + path.replaceCharacters ("\n\r", "  ")
+                          + "\" holds a line break. Rename the folder, then add it again.";
+            return false;
+        }
+    }
+
     const auto previous = settings.getValue (key);
     settings.setValue (key, joinLibraryRoots (roots));
     if (settings.save())
         return true;
     settings.setValue (key, previous);
+    if (whyNot != nullptr)
+        *whyNot = "the settings file can't be written.";
     return false;
 }

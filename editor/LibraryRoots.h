@@ -28,8 +28,11 @@ juce::String joinLibraryRoots (const std::vector<juce::File>& roots);
 /** Empty lines are skipped; a carriage return before a line feed is dropped. */
 std::vector<juce::File> splitLibraryRoots (const juce::String& text);
 
-/** Stores the list under `key` and writes the settings file at once; when the
-    file can't be written the key keeps its previous value and the result is
-    false, so a list is never shown as kept when the next session would lose
-    it. Message thread. */
-bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots);
+/** Stores the list under `key` and writes the settings file at once. When the
+    file can't be written, or a folder's name holds a line break (it would be
+    read back as other folders), the key keeps its previous value, `whyNot`
+    (when given) says why in words for the user and the result is false, so a
+    list is never shown as kept when the next session would lose it. Message
+    thread. */
+bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots,
+                        juce::String* whyNot = nullptr);

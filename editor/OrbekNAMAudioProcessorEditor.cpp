@@ -192,17 +192,18 @@ void OrbekNAMAudioProcessorEditor::showLibraryPathsWindow()
     const auto irRoots = getIrLibraryRoots (settings);
     juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
 
-    // A change that could not outlive the session (no settings file, or one
-    // that can't be written) is undone and said so, instead of being shown
-    // as stored.
+    // A change that could not outlive the session (no settings file, one
+    // that can't be written, a folder name that can't be kept) is undone and
+    // said so, instead of being shown as stored.
     auto store = [this, settings] (const char* key, PathListEditor& editor, const std::vector<juce::File>& roots) {
-        if (settings == nullptr || ! storeLibraryRoots (*settings, key, roots))
+        juce::String whyNot = "the settings file can't be written.";
+        if (settings == nullptr || ! storeLibraryRoots (*settings, key, roots, &whyNot))
         {
             editor.setPaths (settings != nullptr ? splitLibraryRoots (settings->getValue (key)) : std::vector<juce::File>());
             getMessageBox().show (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
                                       .withTitle ("Warning")
-                                      .withMessage ("The library folders can't be saved: the settings file can't be written.")
+                                      .withMessage ("The library folders can't be saved: " + whyNot)
                                       .withButton ("OK")
                                       .withAssociatedComponent (this));
         }

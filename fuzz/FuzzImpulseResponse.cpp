@@ -1,5 +1,6 @@
 // Any bytes as an impulse-response file: the reader refuses them or returns
-// finite samples at a supported rate, which a convolver then plays.
+// finite samples at a supported rate, which a convolver then plays, at any
+// full-scale input, with finite output.
 
 #include "dsp/IRConvolver.h"
 #include "fuzz/FuzzSupport.h"
@@ -7,6 +8,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+namespace
+{
+void requireFinite (float* const* outputs, int numChannels, int numFrames)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numFrames; ++i)
+            if (! std::isfinite (outputs[c][i]))
+                vandrel::fuzz::fail ("the convolver's output is not finite");
+}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -32,9 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         IRConvolver convolver (result->samples, result->sampleRate, 48000.0);
         std::vector<float> input (64, 0.5f);
         const float* channels[] = { input.data(), input.data() };
-        convolver.process (channels, 2, 64);
+        requireFinite (convolver.process (channels, 2, 64), 2, 64);
         convolver.clearHistory();
-        convolver.process (channels, 2, 17);
+        requireFinite (convolver.process (channels, 2, 17), 2, 17);
+
+        // The loudest full-scale input: at the file's own rate the taps are the
+        // samples scaled, so input with the signs of the response, reversed,
+        // makes the last output frame the sum of every tap's magnitude.
+        IRConvolver atOwnRate (result->samples, result->sampleRate, result->sampleRate);
+        const auto taps = atOwnRate.getTapCount();
+        if (taps > 0 && taps <= result->samples.size())
+        {
+            std::vector<float> loudest (taps);
+            for (std::size_t i = 0; i < taps; ++i)
+                loudest[i] = result->samples[taps - 1 - i] < 0.0f ? -1.0f : 1.0f;
+            const float* loudestChannels[] = { loudest.data() };
+            requireFinite (atOwnRate.process (loudestChannels, 1, static_cast<int> (taps)), 1, static_cast<int> (taps));
+        }
     }
     catch (const std::exception&)
     {

@@ -46,6 +46,18 @@ bool SharedMappedFile::createZeroFilled (const char* name, size_t byteCount)
     return true;
 }
 
+std::optional<size_t> SharedMappedFile::sizeOfFile (const char* name)
+{
+    const int fd = PrivateTempFolder::openFile (name, O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+
+    struct stat info {};
+    const bool known = ::fstat (fd, &info) == 0 && info.st_size >= 0;
+    ::close (fd);
+    return known ? std::optional<size_t> (static_cast<size_t> (info.st_size)) : std::nullopt;
+}
+
 std::unique_ptr<SharedMappedFile> SharedMappedFile::open (const char* name)
 {
     const int fd = PrivateTempFolder::openFile (name, O_RDWR);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace OrbekPlatform
 {
@@ -21,6 +22,10 @@ public:
 
     /** Maps the whole file; null when it is missing, unsafe or empty. */
     static std::unique_ptr<SharedMappedFile> open (const char* name);
+
+    /** The size of the file when it is a regular file of this user that open()
+        accepts, whatever its size (0 too); nothing when it is missing or unsafe. */
+    static std::optional<size_t> sizeOfFile (const char* name);
 
     void* getData() const noexcept { return address; }
     size_t getSize() const noexcept { return size; }

@@ -4,6 +4,7 @@
 #include "platform/ProcessLiveness.h"
 
 #include <cstddef>
+#include <optional>
 
 static_assert (sizeof (InstanceRegistry::SharedData) == 528, "the registry file is 528 bytes");
 static_assert (offsetof (InstanceRegistry::SharedData, lastUpdateCheck) == 8, "registry layout");
@@ -45,11 +46,14 @@ InstanceRegistry::InstanceRegistry()
         return;
 
     mapping = OrbekPlatform::SharedMappedFile::open (registryFileName);
-    if (mapping != nullptr && mapping->getSize() != sizeof (SharedData))
+    const auto size = mapping != nullptr ? std::optional<size_t> (mapping->getSize())
+                                         : OrbekPlatform::SharedMappedFile::sizeOfFile (registryFileName);
+    if (size.has_value() && *size != sizeof (SharedData))
     {
-        // A crash between creating and filling the file leaves it short, and
-        // a short file would keep every later instance out for good. Under
-        // the lock no other instance is using it: it is made afresh.
+        // A crash between creating and filling the file leaves it short or
+        // empty (an empty file can't be mapped at all), and such a file would
+        // keep every later instance out for good. Under the lock no other
+        // instance is using it: it is made afresh.
         mapping.reset();
         if (OrbekPlatform::PrivateTempFolder::removeFile (registryFileName)
             && OrbekPlatform::SharedMappedFile::createZeroFilled (registryFileName, sizeof (SharedData)))

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
 using vandrel::test::TempLibrary;
 
 namespace
@@ -139,6 +145,126 @@ TEST (AssetScanner, ACycleEndsAlsoWhenTheRootIsReachedThroughALink)
     const auto folders = AssetScanner::scanLibraries ({ root }, "*.nam")[0].folders;
     EXPECT_EQ (describe (folders), "A{x}");
     EXPECT_EQ (folders[0].assets[0].file.getFullPathName(), root.getChildFile ("A/x.nam").getFullPathName());
+}
+
+TEST (AssetScanner, FoldersLinkedInADiamondAreEachWalkedOnce)
+{
+    // Each folder holds a file and two links to the next folder, so the number
+    // of paths to the last one doubles with every level. Each real folder is
+    // listed once: under its own path when the library holds it, else under
+    // the first link by name.
+    struct Case
+    {
+        const char* what;
+        int levels;
+        bool insideTheLibrary;
+    };
+    const Case cases[] = {
+        { "3 levels inside the library", 3, true },
+        { "3 levels reached through one link", 3, false },
+        { "20 levels (40 links) inside the library", 20, true },
+        { "20 levels (40 links) reached through one link", 20, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempLibrary outside;
+        TempLibrary library;
+        const auto& chain = c.insideTheLibrary ? library : outside;
+        for (int i = 0; i <= c.levels; ++i)
+        {
+            const auto folder = "L" + juce::String (i);
+            ASSERT_TRUE (chain.file (folder.toRawUTF8()).getChildFile ("f" + juce::String (i) + ".nam").create().wasOk());
+            if (i < c.levels)
+            {
+                for (const char* link : { "a", "b" })
+                    ASSERT_TRUE (chain.link ((folder + "/" + link).toRawUTF8(), "../L" + juce::String (i + 1)));
+            }
+        }
+        if (! c.insideTheLibrary)
+        {
+            ASSERT_TRUE (library.link ("Start", outside.path ("L0")));
+        }
+
+        const auto entries = AssetScanner::scanFolder (library.root, "*.nam");
+        ASSERT_EQ (entries.size(), static_cast<size_t> (c.levels + 1));
+
+        std::set<juce::String> names;
+        for (const auto& entry : entries)
+            names.insert (entry.name);
+        EXPECT_EQ (names.size(), entries.size()) << "every real folder's file once";
+
+        juce::String expectedPath = c.insideTheLibrary ? library.path ("L0") : library.path ("Start");
+        for (int i = 0; i <= c.levels; ++i)
+        {
+            const auto expected = expectedPath + "/f" + juce::String (i) + ".nam";
+            EXPECT_TRUE (std::any_of (entries.begin(), entries.end(), [&] (const AssetEntry& e)
+                                      { return e.file.getFullPathName() == expected; }))
+                << expected;
+            expectedPath = c.insideTheLibrary ? library.path (("L" + juce::String (i + 1)).toRawUTF8())
+                                              : expectedPath + "/a";
+        }
+
+        const auto folders = AssetScanner::scanLibraries ({ library.root }, "*.nam")[0].folders;
+        size_t listed = 0;
+        std::function<void (const std::vector<AssetFolder>&)> count = [&] (const std::vector<AssetFolder>& below)
+        {
+            for (const auto& folder : below)
+            {
+                listed += folder.assets.size();
+                count (folder.subFolders);
+            }
+        };
+        count (folders);
+        EXPECT_EQ (listed, entries.size());
+    }
+}
+
+TEST (AssetScanner, NamesThatAreNotValidTextAreListedAsUnusableWithTheReason)
+{
+    // Bytes that are no UTF-8: a Latin-1 "e acute", ff fe, and a stray byte
+    // after well-formed UTF-8. JUCE's strings hold Unicode, so these paths
+    // can't be turned into text and back.
+    TempLibrary library ({ "F/ok.nam" });
+    const auto root = library.root.getFullPathName().toStdString();
+    for (const char* relative : { "/Caf\xe9", "/Only" })
+        ASSERT_TRUE (std::filesystem::create_directories (root + relative));
+    for (const char* relative : { "/F/caf\xe9.nam", "/F/\xff\xfe.nam", "/F/\xc3\x9c" "ber\xff.nam", "/F/caf\xe9.txt",
+                                  "/Caf\xe9/x.nam", "/Only/\xe9t\xe9.nam" })
+        std::ofstream (root + relative) << "x";
+
+    const auto folders = AssetScanner::scanLibraries ({ library.root }, "*.nam")[0].folders;
+    ASSERT_EQ (folders.size(), 3u) << "a folder holding only unusable files is still listed";
+
+    struct Expected
+    {
+        juce::String folder;
+        std::vector<juce::String> usable;
+        std::vector<juce::String> unusable; // "name: reason"
+    };
+    const Expected expected[] = {
+        { "Only", {}, { juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9: file name is not valid text") } },
+        { "F", { "ok" }, { juce::String::fromUTF8 ("caf\xc3\xa9: file name is not valid text"),
+                          juce::String::fromUTF8 ("\xc3\x9c" "ber\xc3\xbf: file name is not valid text"),
+                          juce::String::fromUTF8 ("\xc3\xbf\xc3\xbe: file name is not valid text") } },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9"), {}, { "x: folder name is not valid text" } },
+    };
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        SCOPED_TRACE (expected[i].folder);
+        EXPECT_EQ (folders[i].name, expected[i].folder);
+        std::vector<juce::String> usable, unusable;
+        for (const auto& asset : folders[i].assets)
+        {
+            usable.push_back (asset.name);
+            EXPECT_TRUE (asset.file.existsAsFile());
+        }
+        for (const auto& asset : folders[i].unusable)
+            unusable.push_back (asset.name + ": " + asset.unusableReason);
+        EXPECT_EQ (usable, expected[i].usable);
+        EXPECT_EQ (unusable, expected[i].unusable);
+    }
 }
 
 TEST (AssetScanner, MissingFileAndEmptyRootsGiveEmptyLibrariesInRootOrder)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace std::chrono_literals;
 using vandrel::test::TempLibrary;
 
@@ -123,6 +125,22 @@ TEST_F (AssetSelectorTest, NothingToChooseShowsWhyAndReportsNothing)
     EXPECT_FALSE (selector.getNextButton().isEnabled());
     EXPECT_TRUE (selector.getFolderMenuItems().empty());
     EXPECT_TRUE (selector.createAssetMenu().getItems().empty());
+}
+
+TEST_F (AssetSelectorTest, FilesWhoseNamesAreNotTextAreShownGreyedWithTheReason)
+{
+    TempLibrary odd ({ "F/ok.nam" });
+    std::ofstream (odd.root.getFullPathName().toStdString() + "/F/caf\xe9.nam") << "x";
+    selector.setLibrary ({ odd.root }, "*.nam", {});
+    EXPECT_EQ (assetText(), "ok");
+
+    const auto menu = selector.createAssetMenu();
+    ASSERT_EQ (menu.getItems().size(), 2u);
+    EXPECT_EQ (menu.getItems()[0].text, "ok");
+    EXPECT_TRUE (menu.getItems()[0].isEnabled);
+    EXPECT_EQ (menu.getItems()[1].text, juce::String::fromUTF8 ("caf\xc3\xa9 (file name is not valid text)"));
+    EXPECT_FALSE (menu.getItems()[1].isEnabled);
+    EXPECT_EQ (reported, juce::StringArray (odd.path ("F/ok.nam"))) << "only the usable file is ever chosen";
 }
 
 TEST_F (AssetSelectorTest, FoldersThatDifferOnlyInCaseAreOneAndBothFilesAreFound)

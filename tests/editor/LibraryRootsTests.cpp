@@ -178,4 +178,23 @@ TEST_F (LibraryRootsInSettings, AListThatCantBeWrittenIsNotKept)
     EXPECT_FALSE (storeLibraryRoots (*settings, "namLibraryRoots", filesOf ({ "/music/amps", "/music/new" })));
     EXPECT_EQ (settings->getValue ("namLibraryRoots"), "/music/amps") << "the previous value stays";
 }
+
+TEST_F (LibraryRootsInSettings, AFolderNameWithALineBreakIsRefusedAndSaysWhy)
+{
+    // Stored, such a name would be read back as other folders.
+    for (const char* path : { "/music/two\nlines", "/music/ends in a return\r", "/music/a\r\nb" })
+    {
+        SCOPED_TRACE (juce::String (path).replace ("\n", "\\n").replace ("\r", "\\r"));
+        auto settings = openSettings();
+        settings->setValue ("namLibraryRoots", "/music/amps");
+        ASSERT_TRUE (settings->save());
+
+        juce::String whyNot;
+        EXPECT_FALSE (storeLibraryRoots (*settings, "namLibraryRoots", filesOf ({ "/music/amps", path }), &whyNot));
+        EXPECT_TRUE (whyNot.contains ("line break")) << whyNot;
+        EXPECT_FALSE (whyNot.containsAnyOf ("\n\r")) << "the box shows it on one line";
+        EXPECT_EQ (settings->getValue ("namLibraryRoots"), "/music/amps") << "the previous value stays";
+        EXPECT_EQ (juce::JSON::parse (file().loadFileAsString())["namLibraryRoots"].toString(), "/music/amps");
+    }
+}
 } // namespace

@@ -391,6 +391,27 @@ TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsThe
     EXPECT_TRUE (nothingLeftOnTheDesktop());
 }
 
+TEST_F (ProductEditor, AFolderWhoseNameHoldsALineBreakWarnsAndIsNotStored)
+{
+    vandrel::test::TempLibrary library;
+    const auto folder = library.root.getChildFile ("two\nlines");
+    ASSERT_TRUE (folder.getChildFile ("amps").createDirectory().wasOk());
+    vandrel::test::writeGainModel (folder.getChildFile ("amps/clean.nam"), 0.5f);
+
+    openEditor (true);
+    panel().getLibraryFoldersButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+    auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
+
+    namEditor.addChosenFolder (folder);
+    ASSERT_TRUE (editor->getMessageBox().isOpen());
+    ASSERT_NE (editor->getMessageBox().getAlertWindow(), nullptr);
+    EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
+    EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
+    EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
+    EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+}
+
 //==============================================================================
 /** A library of links to two of the shared models and the two shared
     cabinets; the data itself stays where it is. */

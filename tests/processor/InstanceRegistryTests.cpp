@@ -329,8 +329,8 @@ TEST_F (InstanceRegistryTest, UpdateCheckIsDueOncePerSixHoursAcrossInstances)
 
 TEST_F (InstanceRegistryTest, FileOfTheWrongSizeIsMadeAfreshUnderTheLock)
 {
-    // A crash between creating and filling the file leaves it short.
-    for (const size_t size : { size_t (5), size_t (527), size_t (600) })
+    // A crash between creating and filling the file leaves it short or empty.
+    for (const size_t size : { size_t (0), size_t (5), size_t (527), size_t (600) })
     {
         const int fd = OrbekPlatform::PrivateTempFolder::openFile (InstanceRegistry::registryFileName, O_RDWR | O_CREAT);
         ASSERT_GE (fd, 0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 using OrbekSystem::SettingsFile;
@@ -199,4 +200,49 @@ TEST_F (SharedSettingsTest, SixteenProcessesChangingOneKeyEachLoseNone)
     Instance reader (SettingsFile::storeAsJSON);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (reader.settings->getValue ("key" + juce::String (i)), juce::String (i)) << i;
+}
+
+TEST_F (SharedSettingsTest, WrittenFilesKeepTheirModeOrGetTheUsersUmask)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t umask;
+        int existingMode; // -1: no file yet
+        mode_t expected;
+    };
+    const Case cases[] = {
+        { "new file, umask 022", 022, -1, 0644 },
+        { "new file, umask 077", 077, -1, 0600 },
+        { "replacing a 0600 file", 022, 0600, 0600 },
+        { "replacing a 0644 file", 077, 0644, 0644 },
+    };
+
+    ASSERT_TRUE (dataFolder().createDirectory().wasOk());
+    const auto file = dataFolder().getChildFile ("Vandrel.cfg");
+    const auto userMask = ::umask (022);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteFile();
+        if (c.existingMode >= 0)
+        {
+            ASSERT_TRUE (file.replaceWithText ("old"));
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), static_cast<mode_t> (c.existingMode)), 0);
+        }
+
+        ::umask (c.umask);
+        const juce::MemoryBlock bytes ("{}", 2);
+        const bool written = OrbekPlatform::replaceFileContent (file, bytes);
+        ::umask (022);
+        ASSERT_TRUE (written);
+
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.expected) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ (file.loadFileAsString(), "{}");
+    }
+
+    ::umask (userMask);
 }
