@@ -14,8 +14,7 @@ constexpr juce::uint32 peakSegmentColour = 0xffff0000;
 } // namespace
 
 CustomSimpleDeviceManagerInputLevelMeter::CustomSimpleDeviceManagerInputLevelMeter (juce::AudioDeviceManager& deviceManager)
-    : manager (deviceManager),
-      inputLevelGetter (deviceManager.getInputLevelGetter())
+    : inputLevelGetter (deviceManager.getInputLevelGetter())
 {
     startTimerHz (pollHz);
 }

@@ -28,7 +28,6 @@ public:
 private:
     void timerCallback() override;
 
-    juce::AudioDeviceManager& manager;
     juce::AudioDeviceManager::LevelMeter::Ptr inputLevelGetter;
     float level = 0.0f;
 

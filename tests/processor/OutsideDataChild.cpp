@@ -157,14 +157,16 @@ int playHostileInputs (const juce::String& bundle, const std::string& kind)
         auto plugin = loadPlugin (bundle);
         if (plugin == nullptr)
             return 2;
-        const std::vector<Case> cases = kind == "model"
-                                            ? std::vector<Case> { { "weights near the float limit", hostile::modelHugeWeight() },
-                                                                  { "runaway prewarm", hostile::modelWaveNetDilation (1 << 20) },
-                                                                  { "cut UTF-8", hostile::jsonCutUtf8() } }
-                                            : std::vector<Case> { { "two billion sampler loops", hostile::wavHugeLoopCount() },
-                                                                  { "65535 extensible channels", hostile::wavExtensibleTooManyChannels() },
-                                                                  { "a NaN sample", hostile::wavWithNan() },
-                                                                  { "data past the end", hostile::wavDataPastEnd() } };
+        std::vector<Case> cases;
+        if (kind == "model")
+            cases = { { "weights near the float limit", hostile::modelHugeWeight() },
+                      { "runaway prewarm", hostile::modelWaveNetDilation (1 << 20) },
+                      { "cut UTF-8", hostile::jsonCutUtf8() } };
+        else
+            cases = { { "two billion sampler loops", hostile::wavHugeLoopCount() },
+                      { "65535 extensible channels", hostile::wavExtensibleTooManyChannels() },
+                      { "a NaN sample", hostile::wavWithNan() },
+                      { "data past the end", hostile::wavDataPastEnd() } };
         int n = 0;
         for (const auto& c : cases)
         {
