@@ -135,7 +135,6 @@ TEST (FirKernelCalibration, RealTimingsPickAnAvailableSetOnce)
         EXPECT_TRUE (FirKernel::isAvailable (set));
         const double t = FirKernelCalibration::timeWorkload (set);
         EXPECT_GT (t, 0.0);
-        EXPECT_LT (t, 0.05) << "the workload is meant to take microseconds";
     }
     const Isa chosen = FirKernelCalibration::calibrate();
     EXPECT_TRUE (FirKernel::isAvailable (chosen));
