@@ -23,12 +23,16 @@ function(vandrel_layer_include_root layer out)
     set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
-# One layer's static library from the .cpp files of its folder, linked with
-# the layers below it that it uses (`BELOW`) and any other libraries (`LIBS`).
+# One layer's static library from the .cpp files of its folder (less those
+# named in `EXCLUDE`), linked with the layers below it that it uses (`BELOW`)
+# and any other libraries (`LIBS`).
 function(vandrel_add_layer layer)
-    cmake_parse_arguments(ARG "" "" "BELOW;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "BELOW;LIBS;EXCLUDE" ${ARGN})
     vandrel_layer_include_root(${layer} root)
     file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${layer}/*.cpp")
+    if(ARG_EXCLUDE AND sources)
+        list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+    endif()
     set(target vandrel_${layer})
     if(sources)
         add_library(${target} STATIC ${sources})

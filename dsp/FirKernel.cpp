@@ -19,8 +19,11 @@ bool FirKernel::isAvailable (InstructionSet set) noexcept
     switch (set)
     {
         case InstructionSet::Baseline: return true;
+        // Every extension the set's target attribute names, and those it
+        // implies: target ("avx512f") lets the compiler use AVX2 there too.
         case InstructionSet::Avx2: return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-        case InstructionSet::Avx512: return __builtin_cpu_supports ("avx512f");
+        case InstructionSet::Avx512:
+            return __builtin_cpu_supports ("avx512f") && isAvailable (InstructionSet::Avx2);
     }
     return false;
 #else

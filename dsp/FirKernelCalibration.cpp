@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -72,6 +73,9 @@ FirKernelCalibration::InstructionSet FirKernelCalibration::chooseFastest (const 
 
 double FirKernelCalibration::timeWorkload (InstructionSet set)
 {
+    // A set the CPU lacks would die at its first instruction.
+    if (! FirKernel::isAvailable (set))
+        return std::numeric_limits<double>::infinity();
     Workload w;
     return w.time (set);
 }

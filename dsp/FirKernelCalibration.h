@@ -23,7 +23,8 @@ public:
         all of them alike. A tie goes to the earlier candidate. */
     static InstructionSet chooseFastest (const std::vector<InstructionSet>& candidates, const Timer& timer, int rounds);
 
-    /** One run of an 8192-tap sum over 64 frames, timed with the steady clock. Allocates. */
+    /** One run of an 8192-tap sum over 64 frames, timed with the steady clock;
+        infinite, without running it, for a set this CPU lacks. Allocates. */
     static double timeWorkload (InstructionSet set);
 
     /** Times every available set once per process (well under a millisecond)

@@ -37,10 +37,14 @@ Isa bestIsa()
 {
 #if defined(__x86_64__) || defined(_M_X64)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
+    // Every extension a set's file is compiled with (nam/CMakeLists.txt): the
+    // compiler may use any of them anywhere in that file. The checks also see
+    // whether the OS saves the wide registers.
+    const bool avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    if (avx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
         && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512bw"))
         return Isa::avx512;
-    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+    if (avx2)
         return Isa::avx2;
 #endif
     return Isa::baseline;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -134,10 +135,45 @@ TEST (FirKernelCalibration, RealTimingsPickAnAvailableSetOnce)
         EXPECT_TRUE (FirKernel::isAvailable (set));
         const double t = FirKernelCalibration::timeWorkload (set);
         EXPECT_GT (t, 0.0);
-        EXPECT_LT (t, 0.05) << "the workload is meant to take microseconds";
     }
     const Isa chosen = FirKernelCalibration::calibrate();
     EXPECT_TRUE (FirKernel::isAvailable (chosen));
     EXPECT_EQ (FirKernelCalibration::calibrate(), chosen) << "the choice stays fixed once made";
+}
+} // namespace
+
+namespace
+{
+// On a CPU without AVX-512 (or without AVX2), asking for the set's timing
+// must not run it: the first instruction would stop the program.
+TEST (FirKernelCalibration, NeverRunsASetTheCpuLacks)
+{
+    for (auto set : { Isa::Baseline, Isa::Avx2, Isa::Avx512 })
+    {
+        const double t = FirKernelCalibration::timeWorkload (set);
+        if (FirKernel::isAvailable (set))
+            EXPECT_TRUE (std::isfinite (t) && t > 0.0) << isaName (set);
+        else
+            EXPECT_TRUE (std::isinf (t)) << isaName (set) << " is not available, yet was timed";
+    }
+    const auto sets = FirKernelCalibration::availableSets();
+    EXPECT_NE (std::find (sets.begin(), sets.end(), FirKernelCalibration::calibrate()), sets.end());
+}
+
+// scripts/emulated-checks runs the tests on CPUs that QEMU models and names
+// the widest set each has; elsewhere nothing says what the CPU should have.
+TEST (FirKernelCalibration, SeesTheSetTheEmulatedCpuHas)
+{
+    const char* expected = std::getenv ("VANDREL_EXPECT_ISA");
+    if (expected == nullptr || *expected == '\0')
+        GTEST_SKIP() << "VANDREL_EXPECT_ISA (baseline, avx2 or avx512) is unset: only the emulated checks know the CPU";
+    const std::string name (expected);
+    ASSERT_TRUE (name == "baseline" || name == "avx2" || name == "avx512") << "VANDREL_EXPECT_ISA=" << name;
+    const Isa widest = name == "avx512" ? Isa::Avx512 : name == "avx2" ? Isa::Avx2 : Isa::Baseline;
+
+    EXPECT_EQ (isaName (FirKernel::best()), isaName (widest));
+    for (auto set : { Isa::Baseline, Isa::Avx2, Isa::Avx512 })
+        EXPECT_EQ (FirKernel::isAvailable (set), static_cast<int> (set) <= static_cast<int> (widest)) << isaName (set);
+    EXPECT_LE (static_cast<int> (FirKernelCalibration::calibrate()), static_cast<int> (widest));
 }
 } // namespace

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -460,7 +462,6 @@ TEST (KernelCalibration, RealTimingsPickAPathTheCpuRuns)
         {
             const double t = nam::timeWorkload (static_cast<nam::KernelFamily> (f), isa);
             EXPECT_GT (t, 0.0);
-            EXPECT_LT (t, 0.05) << "the workload is meant to take microseconds";
         }
     const nam::KernelChoice choice = nam::calibrateKernels();
     for (nam::Isa isa : choice.isa)
@@ -482,5 +483,31 @@ TEST (KernelCalibration, ForcingCoversEveryPathAndEnds)
     const nam::KernelChoice calibrated = nam::calibrateKernels();
     for (int f = 0; f < nam::kernelFamilyCount; ++f)
         EXPECT_EQ (nam::activeKernels().choice.isa[f], calibrated.isa[f]);
+}
+} // namespace
+
+namespace
+{
+// scripts/emulated-checks runs the tests on CPUs that QEMU models and names
+// the widest set each has; elsewhere nothing says what the CPU should have.
+TEST (KernelCalibration, SeesTheSetTheEmulatedCpuHas)
+{
+    const char* expected = std::getenv ("VANDREL_EXPECT_ISA");
+    if (expected == nullptr || *expected == '\0')
+        GTEST_SKIP() << "VANDREL_EXPECT_ISA (baseline, avx2 or avx512) is unset: only the emulated checks know the CPU";
+    const std::map<std::string, nam::Isa> byName { { "baseline", nam::Isa::baseline }, { "avx2", nam::Isa::avx2 }, { "avx512", nam::Isa::avx512 } };
+    const auto found = byName.find (expected);
+    ASSERT_NE (found, byName.end()) << "VANDREL_EXPECT_ISA=" << expected;
+    const nam::Isa widest = found->second;
+
+    EXPECT_EQ (nam::bestIsa(), widest);
+    std::vector<nam::Isa> upToWidest;
+    for (nam::Isa isa : { nam::Isa::baseline, nam::Isa::avx2, nam::Isa::avx512 })
+        if (static_cast<int> (isa) <= static_cast<int> (widest))
+            upToWidest.push_back (isa);
+    EXPECT_EQ (nam::availableIsas(), upToWidest);
+    // Timing a wider set would have stopped the program here.
+    for (nam::Isa isa : nam::calibrateKernels().isa)
+        EXPECT_LE (static_cast<int> (isa), static_cast<int> (widest));
 }
 } // namespace

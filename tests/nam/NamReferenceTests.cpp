@@ -38,27 +38,29 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
     std::string name = info.param.model;
     for (int b : info.param.blocks)
         name += "_" + std::to_string (b);
-    if (info.param.isa == nam::Isa::baseline)
-        name += "_baseline";
-    else if (info.param.isa == nam::Isa::avx2 && nam::bestIsa() != nam::Isa::avx2)
-        name += "_avx2";
-    else
+    if (info.param.isa == nam::bestIsa())
         name += "_best";
+    else if (info.param.isa == nam::Isa::baseline)
+        name += "_baseline";
+    else
+        name += "_avx2";
     return name;
 }
 
 std::vector<Case> cases()
 {
+    const nam::Isa best = nam::bestIsa();
     std::vector<Case> all;
     for (const char* m : models)
     {
         for (int block : { 64, 512, 37 })
-            all.push_back ({ m, { block }, nam::bestIsa() });
-        all.push_back ({ m, { 1, 37, 512, 5, 64, 200, 2 }, nam::bestIsa() });
-        all.push_back ({ m, { 64 }, nam::Isa::baseline });
-        // Where AVX-512 is the widest path, the AVX2 one still serves machines
-        // on which calibration finds it faster.
-        if (nam::bestIsa() == nam::Isa::avx512)
+            all.push_back ({ m, { block }, best });
+        all.push_back ({ m, { 1, 37, 512, 5, 64, 200, 2 }, best });
+        // The narrower paths still serve machines on which calibration finds
+        // them faster; where one is the best, the cases above cover it.
+        if (best != nam::Isa::baseline)
+            all.push_back ({ m, { 64 }, nam::Isa::baseline });
+        if (best == nam::Isa::avx512)
             all.push_back ({ m, { 64 }, nam::Isa::avx2 });
     }
     return all;

@@ -1,4 +1,6 @@
+#include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/Vst3TestHost.h"
+#include "tests/support/SharedData.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,66 @@ TEST (Vst3Host, ReportsParametersAndBusesProcessesAndUnloads)
     run();
     const float quiet = run();
     EXPECT_NEAR (quiet / unity, 0.1f, 0.01f);
+
+    plugin->releaseResources();
+    plugin.reset();
+}
+
+namespace
+{
+class Vst3HostWithFiles : public FreshUserFolders
+{
+};
+} // namespace
+
+// A project reopened in a host: the plug-in gets a real amp model and cabinet
+// from its state, plays through both and is closed. The model's kernels and
+// the cabinet's FIR sum are the code built for each instruction set, so this
+// is the run that shows the plug-in works on the CPU at hand.
+TEST_F (Vst3HostWithFiles, PlaysARealModelThroughACabinetAndCloses)
+{
+    VANDREL_REQUIRE_SHARED_FILE (modelFile, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (irFile, "ir/cabinet-a.wav");
+
+    auto plugin = loadBuiltPlugin (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+
+    const HostStateBlock fresh (stateOf (*plugin));
+    auto wanted = fresh.parsed();
+    ASSERT_TRUE (wanted.isObject());
+    wanted.getDynamicObject()->setProperty ("modelFile", juce::String (modelFile.string()));
+    wanted.getDynamicObject()->setProperty ("irFile", juce::String (irFile.string()));
+    const auto withFiles = fresh.withJson (wanted);
+    plugin->setStateInformation (withFiles.getData(), static_cast<int> (withFiles.getSize()));
+
+    // A quarter of a second of a guitar-like tone; the first block loads the files.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    double wetEnergy = 0.0, differenceEnergy = 0.0;
+    bool finite = true;
+    for (int b = 0; b < 47; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (b * 256 + i) / 48000.0));
+        juce::AudioBuffer<float> dry (buffer);
+        plugin->processBlock (buffer, midi);
+        for (int i = 0; i < 256; ++i)
+        {
+            const float wet = buffer.getSample (0, i);
+            finite = finite && std::isfinite (wet) && std::isfinite (buffer.getSample (1, i));
+            wetEnergy += (double) wet * wet;
+            differenceEnergy += (double) (wet - dry.getSample (0, i)) * (wet - dry.getSample (0, i));
+        }
+    }
+
+    const auto saved = HostStateBlock (stateOf (*plugin)).parsed();
+    EXPECT_EQ (saved["modelFile"], juce::var (juce::String (modelFile.string()))) << "the model did not load";
+    EXPECT_EQ (saved["irFile"], juce::var (juce::String (irFile.string()))) << "the impulse response did not load";
+    EXPECT_TRUE (finite);
+    EXPECT_GT (wetEnergy, 1.0e-3) << "the model and cabinet played silence";
+    EXPECT_GT (differenceEnergy, 0.01 * wetEnergy) << "the tone came out as it went in";
 
     plugin->releaseResources();
     plugin.reset();

@@ -8,58 +8,6 @@ using namespace vandrel::test;
 
 namespace
 {
-/** The host's state block of a VST3 plug-in, taken apart: the component's
-    own bytes are the plug-in's JSON text followed by the wrapper's trailer. */
-struct HostStateBlock
-{
-    explicit HostStateBlock (const juce::MemoryBlock& block)
-    {
-        xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
-        if (xml == nullptr)
-            return;
-        if (auto* component = xml->getChildByName ("IComponent"))
-        {
-            juce::MemoryBlock bytes;
-            bytes.fromBase64Encoding (component->getAllSubText());
-            const auto text = bytes.toString();
-            const auto trailerStart = text.indexOf ("JUCEPrivateData");
-            json = trailerStart >= 0 ? text.substring (0, trailerStart) : text;
-            const auto jsonBytes = json.getNumBytesAsUTF8();
-            trailer = juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + jsonBytes, bytes.getSize() - jsonBytes);
-        }
-    }
-
-    juce::var parsed() const { return juce::JSON::parse (json); }
-
-    /** The same host block with other JSON text for the plug-in. */
-    juce::MemoryBlock withJson (const juce::var& newState) const
-    {
-        juce::MemoryOutputStream component;
-        component << juce::JSON::toString (newState);
-        component.write (trailer.getData(), trailer.getSize());
-
-        juce::XmlElement copy (*xml);
-        auto* element = copy.getChildByName ("IComponent");
-        element->deleteAllTextElements();
-        element->addTextElement (component.getMemoryBlock().toBase64Encoding());
-
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (copy, block);
-        return block;
-    }
-
-    std::unique_ptr<juce::XmlElement> xml;
-    juce::String json;
-    juce::MemoryBlock trailer;
-};
-
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
-
 void playOneBlock (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> buffer (2, 256);
