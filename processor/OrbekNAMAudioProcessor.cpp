@@ -176,6 +176,26 @@ juce::File OrbekNAMAudioProcessor::getLoadedIrFile() const
     return loadedIrFile;
 }
 
+juce::String OrbekNAMAudioProcessor::getModelLoadError() const
+{
+    return {};
+}
+
+juce::String OrbekNAMAudioProcessor::getIrLoadError() const
+{
+    return {};
+}
+
+bool OrbekNAMAudioProcessor::isModelLoading() const
+{
+    return false;
+}
+
+bool OrbekNAMAudioProcessor::isIrLoading() const
+{
+    return false;
+}
+
 //==============================================================================
 // A request not yet tried is what the user asked for: a host that saves right
 // after restoring, before any audio ran, must not lose the files. Once tried,

@@ -62,6 +62,14 @@ public:
     juce::File getSavedModelFile() const;
     juce::File getSavedIrFile() const;
 
+    /** Why the last requested file could not be loaded, in words for the
+        player; empty while it plays, loads or nothing was asked. Any thread. */
+    juce::String getModelLoadError() const;
+    juce::String getIrLoadError() const;
+    /** True from a request until its load has finished or failed. Any thread. */
+    bool isModelLoading() const;
+    bool isIrLoading() const;
+
 private:
     void processChunk (juce::AudioBuffer<float>& buffer);
     void serveRequests();
