@@ -1,6 +1,7 @@
 #include "editor/AssetSelector.h"
 #include "tests/editor/TempLibrary.h"
 #include "tests/support/MessagePump.h"
+#include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST_F (AssetSelectorTest, LayoutOfTheTwoRows)
 TEST (AssetSelectorButtons, Geometry)
 {
     EXPECT_EQ (AssetSelectorButton::textArea (734, 30, AssetSelectorButton::fontHeightFor (30)),
-               juce::Rectangle<int> (9, 4, 716, 22));
+               juce::Rectangle<int> (9, 4, 700, 22)); // ends 2 pixels short of the arrow
     EXPECT_FLOAT_EQ (AssetSelectorButton::fontHeightFor (30), 16.0f);
     EXPECT_FLOAT_EQ (AssetSelectorButton::fontHeightFor (10), 8.0f);
 
@@ -354,4 +355,37 @@ TEST (AssetSelectorButtons, Geometry)
 
     const auto flat = Nav::triangle (30, 4, 1);
     EXPECT_EQ (flat[1].y, flat[2].y); // no height: nothing visible
+}
+
+TEST (AssetSelectorButtons, ALongNameStopsShortOfTheArrow)
+{
+    // Text and arrow in colours of their own, so each pixel says which it is.
+    auto& theme = OrbekUI::UiTheme::get();
+    const auto savedText = theme.secondaryTextColour, savedIcon = theme.iconColour;
+    theme.secondaryTextColour = juce::Colour (0xff00ff00);
+    theme.iconColour = juce::Colour (0xffff0000);
+
+    AssetSelectorButton button;
+    button.setSize (734, 30);
+    button.setButtonText (juce::String::repeatedString ("Marshall JCM800 Crunch ", 12));
+    juce::Image image (juce::Image::ARGB, 734, 30, true);
+    {
+        juce::Graphics g (image);
+        button.paintButton (g, false, false);
+    }
+    theme.secondaryTextColour = savedText;
+    theme.iconColour = savedIcon;
+
+    int textPixels = 0;
+    const auto arrowLeft = (int) std::floor (AssetSelectorButton::arrowCorners (734, 30)[0].x);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getGreen() <= p.getRed() + 40)
+                continue;
+            ++textPixels;
+            ASSERT_LT (x, arrowLeft) << "text under the arrow at " << x << ", " << y;
+        }
+    EXPECT_GT (textPixels, 1000) << "the name is drawn";
 }
