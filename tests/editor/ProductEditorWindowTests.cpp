@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -387,6 +388,36 @@ TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsThe
     editor.reset();
     pumpMessagesFor (100ms);
     EXPECT_TRUE (nothingLeftOnTheDesktop());
+}
+
+TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageThread)
+{
+    startProcessor();
+    auto& presets = processor->getPresetsLibrary();
+    presets.setModified (true);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    presets.setModified (false);
+
+    openEditor (true);
+    auto& bar = *editor->getToolBar();
+    const auto name = presets.getCurrentPreset().name;
+    ASSERT_EQ (bar.getPresetButton().getButtonText(), name);
+
+    std::atomic<int> shown { 0 }, shownElsewhere { 0 };
+    bar.onPresetStateShown = [&] {
+        ++shown;
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++shownElsewhere;
+    };
+
+    std::thread ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_TRUE (presets.isModified());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getPresetButton().getButtonText() == name + " *"; }, 10000ms))
+        << bar.getPresetButton().getButtonText();
+    EXPECT_GT (shown.load(), 0);
+    EXPECT_EQ (shownElsewhere.load(), 0) << "the bar was touched on the host's thread";
+    bar.onPresetStateShown = nullptr;
 }
 
 //==============================================================================
