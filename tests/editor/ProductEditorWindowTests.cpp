@@ -339,7 +339,7 @@ TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() == nullptr; }));
 }
 
-TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorPicksFromIt)
+TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorOffersIt)
 {
     vandrel::test::TempLibrary library;
     library.add ({ "amps/" });
@@ -357,10 +357,18 @@ TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorPicksFromIt)
     const auto onDisk = juce::JSON::parse (processor->getSettingsFile()->getFile().loadFileAsString());
     EXPECT_EQ (onDisk["namLibraryRoots"].toString(), library.root.getFullPathName()) << "written at once";
 
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/clean.nam")) << "the new library's model is loaded";
-    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/clean.nam"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
     EXPECT_EQ (namEditor.getPaths(), std::vector<juce::File> { library.root });
+
+    // Offered, not chosen: the sound changes when the user picks.
+    auto& selector = panel().getModelSelector();
+    EXPECT_EQ (processor->requestedModelFile, juce::File());
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (selector.getFolderButton().getButtonText(), "amps");
+    EXPECT_EQ (selector.getAssetButton().getButtonText(), "No model loaded");
+    selector.getNextButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedModelFile == library.file ("amps/clean.nam"); }));
+    EXPECT_EQ (selector.getCurrentFile(), library.path ("amps/clean.nam"));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
 }
 
 TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsTheList)
@@ -460,25 +468,33 @@ protected:
     int reports = 0;
 };
 
-TEST_F (SharedLibrary, OpeningWithNothingLoadedPicksTheFirstModelAndCabinet)
+TEST_F (SharedLibrary, OpeningWithNothingLoadedChoosesNothing)
 {
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam"));
-    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-a.wav"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (processor->requestedModelFile, juce::File());
+    EXPECT_EQ (processor->requestedIrFile, juce::File());
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (panel().getModelSelector().getAssetButton().getButtonText(), "No model loaded");
+    EXPECT_EQ (panel().getIrSelector().getAssetButton().getButtonText(), "No cabinet loaded");
+    EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
 }
 
-TEST_F (SharedLibrary, AModelOutsideTheLibraryIsReplacedByTheDefaultFoldersFirst)
+TEST_F (SharedLibrary, AFileOutsideTheLibraryIsShownAsItIsAndKept)
 {
-    vandrel::test::TempLibrary elsewhere;
-    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("loose.nam"), 0.5f);
+    vandrel::test::TempLibrary elsewhere ({ "Downloads/" });
+    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("Downloads/loose.nam"), 0.5f);
     processor->setModelFile (outside);
     processor->setImpulseResponseFile (library.file ("cabs/cabinet-b.wav"));
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam")) << "outside: the default folder's first";
-    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav")) << "inside: kept";
+    EXPECT_EQ (processor->requestedModelFile, outside) << "viewing changes nothing";
+    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav"));
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+
+    auto& selector = panel().getModelSelector();
+    EXPECT_TRUE (selector.isShowingOutsideFile());
+    EXPECT_EQ (selector.getFolderButton().getButtonText(), "Downloads");
+    EXPECT_EQ (selector.getAssetButton().getButtonText(), "loose");
     EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-b.wav"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified()) << "the replacement flags the preset";
 }
 
 TEST_F (SharedLibrary, FilesInsideTheLibraryOpenWithoutFlaggingThePreset)
@@ -492,6 +508,8 @@ TEST_F (SharedLibrary, FilesInsideTheLibraryOpenWithoutFlaggingThePreset)
 
 TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
 {
+    processor->setModelFile (library.file ("amps/lstm.nam"));
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-a.wav"));
     openEditor();
     processor->getPresetsLibrary().setModified (false);
 
@@ -510,6 +528,8 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
 
 TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
 {
+    processor->setModelFile (library.file ("amps/lstm.nam"));
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-a.wav"));
     openEditor();
     vandrel::test::playSine (*processor, 110.0, 48000.0, 1); // lstm and cabinet-a play
     juce::MemoryBlock state;
@@ -530,6 +550,15 @@ TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getCurrentFile() == library.path ("amps/lstm.nam"); }));
     EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-a.wav"));
     EXPECT_EQ (reports, 0);
+
+    // A preset whose model lies outside the library: its file, not the previous name.
+    vandrel::test::TempLibrary elsewhere ({ "Friends/" });
+    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("Friends/rig.nam"), 0.5f);
+    processor->applyExtraPresetData ({ "modelFile", outside.getFullPathName(), "irFile", library.path ("cabs/cabinet-a.wav") });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getAssetButton().getButtonText() == "rig"; }));
+    EXPECT_EQ (panel().getModelSelector().getFolderButton().getButtonText(), "Friends");
+    EXPECT_EQ (reports, 0);
+    EXPECT_EQ (processor->requestedModelFile, outside);
 }
 
 //==============================================================================
