@@ -129,15 +129,15 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     modelSelector.onFileSelected = [this, owner] (const juce::File& file) {
         owner->getPresetsLibrary().setModified (true);
         owner->setModelFile (file);
-        modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam",
-                                  currentPathOf (owner->requestedModelFile, owner->modelLock));
+        // No path: the rescan keeps what the selector shows when it runs,
+        // which is the file that plays if this one has failed meanwhile.
+        modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam", {});
         showLoadErrors (*owner);
     };
     irSelector.onFileSelected = [this, owner] (const juce::File& file) {
         owner->getPresetsLibrary().setModified (true);
         owner->setImpulseResponseFile (file);
-        irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav",
-                               currentPathOf (owner->requestedIrFile, owner->irLock));
+        irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav", {});
         showLoadErrors (*owner);
     };
 

@@ -428,6 +428,114 @@ TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageT
     bar.onPresetStateShown = nullptr;
 }
 
+/** One selector's side of the processor, for cases run on both. */
+struct LoadSide
+{
+    const char* name;
+    const char* good;
+    const char* broken;
+    const char* brokenContent;
+    const char* other;
+    AssetSelector& (MainComponent::*selector)() noexcept;
+    void (OrbekNAMAudioProcessor::*request)(const juce::File&);
+    juce::File (OrbekNAMAudioProcessor::*loaded)() const;
+    const char* noFileText;
+};
+
+void PrintTo (const LoadSide& side, std::ostream* os)
+{
+    *os << side.name;
+}
+
+const LoadSide loadSides[] = {
+    { "model", "amps/good.nam", "amps/truncated.nam", R"({"version":"0.5.4","architecture":"Line)", "amps/zz clean.nam",
+      &MainComponent::getModelSelector, &OrbekNAMAudioProcessor::setModelFile, &OrbekNAMAudioProcessor::getLoadedModelFile,
+      "No model loaded" },
+    { "cabinet", "cabs/good.wav", "cabs/song.wav", "ID3 this is an MP3, named .wav", "cabs/zz open back.wav",
+      &MainComponent::getIrSelector, &OrbekNAMAudioProcessor::setImpulseResponseFile,
+      &OrbekNAMAudioProcessor::getLoadedIrFile, "No cabinet loaded" },
+};
+
+class LoadFailures : public ProductEditor, public ::testing::WithParamInterface<LoadSide>
+{
+protected:
+    void SetUp() override
+    {
+        ProductEditor::SetUp();
+        library.add ({ "amps/", "cabs/" });
+        vandrel::test::writeGainModel (library.file ("amps/good.nam"), 0.5f);
+        vandrel::test::writeGainModel (library.file ("amps/zz clean.nam"), 0.7f);
+        for (const char* cabinet : { "cabs/good.wav", "cabs/zz open back.wav" })
+            vandrel::test::writeWav (library.file (cabinet), { { 1.0f, 0.5f, 0.25f } }, 48000.0);
+        library.file (GetParam().broken).replaceWithText (GetParam().brokenContent);
+        startProcessor();
+        setLibraryRoots ("namLibraryRoots", library.root);
+        setLibraryRoots ("irLibraryRoots", library.root);
+    }
+
+    AssetSelector& selector() { return (panel().*GetParam().selector)(); }
+    juce::File loaded() { return (processor.get()->*GetParam().loaded)(); }
+
+    vandrel::test::TempLibrary library;
+};
+
+TEST_P (LoadFailures, APickThatFailsIsSaidSoAndThePlayingFileIsShownAgain)
+{
+    (processor.get()->*GetParam().request) (library.file (GetParam().good));
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1); // takes it up: it plays
+    openEditor();
+    ASSERT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
+    EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
+
+    // Chosen: shown at once, while it loads.
+    selector().getNextButton().onClick();
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().broken));
+
+    // Failed: what plays is shown again, and the notice names the file.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
+    pumpMessagesFor (100ms); // the selector's own rescan has run as well
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
+    EXPECT_EQ (loaded(), library.file (GetParam().good)) << "the previous file still plays";
+    const auto messages = panel().getLoadNotice().getMessages();
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (juce::File (GetParam().broken).getFileName())) << messages[0];
+
+    // A file that loads takes the notice away.
+    const auto menu = selector().createAssetMenu();
+    ASSERT_EQ (menu.getItems().size(), 3u);
+    menu.getItems()[2].action();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return loaded() == library.file (GetParam().other); }, 30000ms));
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().other));
+}
+
+TEST_P (LoadFailures, AtStartASavedFileThatIsGoneShowsNoFileAndSaysWhich)
+{
+    const auto gone = library.file (GetParam().good);
+    (processor.get()->*GetParam().request) (gone);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    log.reset();
+    processor.reset();
+    ASSERT_TRUE (gone.deleteFile());
+
+    startProcessor();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    openEditor();
+
+    EXPECT_EQ (selector().getCurrentFile(), "");
+    EXPECT_EQ (selector().getAssetButton().getButtonText(), GetParam().noFileText) << "not the saved file's name";
+    const auto messages = panel().getLoadNotice().getMessages();
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (gone.getFileName())) << messages[0];
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified()) << "opening changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P (BothSelectors, LoadFailures, ::testing::ValuesIn (loadSides),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 //==============================================================================
 /** A library of links to two of the shared models and the two shared
     cabinets; the data itself stays where it is. */
@@ -521,8 +629,8 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
     panel().getIrSelector().getNextButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedIrFile == library.file ("cabs/cabinet-b.wav"); }));
 
-    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
-    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam")) << "the next block loads it";
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam"));
     EXPECT_EQ (processor->getLoadedIrFile(), library.file ("cabs/cabinet-b.wav"));
 }
 
