@@ -18,7 +18,7 @@ public:
     const juce::StringArray& getMessages() const noexcept { return messages; }
 
     /** Height of one line; the component holds two. */
-    static constexpr int lineHeight = 20;
+    static constexpr int lineHeight = 19;
 
     void paint (juce::Graphics& g) override;
 

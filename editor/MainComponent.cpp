@@ -11,7 +11,7 @@ constexpr int selectorRowHeight = 30;
 constexpr int selectorLeft = 400;
 constexpr int selectorMargin = 466; // the width the selectors leave free
 constexpr int iconGap = 8;
-constexpr int noticeGap = 4;
+constexpr int noticeGap = 3;
 constexpr int libraryButtonX = 100;
 constexpr int bubbleBelow = 2;
 constexpr int bubbleDistance = 12;
@@ -271,8 +271,12 @@ void MainComponent::resized()
     }
     modelSelector.setCentrePosition (selectorCentreX, h - 150);
     irSelector.setCentrePosition (selectorCentreX, h - 60);
-    loadNotice.setBounds (selectorLeft, modelSelector.getY() - 2 * LoadNotice::lineHeight - noticeGap,
-                          w - selectorMargin, 2 * LoadNotice::lineHeight);
+    // Its sign lines up with the text of the selector rows below it.
+    const int noticeIndent = AssetSelectorButton::textArea (modelSelector.getWidth(), selectorRowHeight,
+                                                            AssetSelectorButton::fontHeightFor (selectorRowHeight))
+                                 .getX();
+    loadNotice.setBounds (selectorLeft + noticeIndent, modelSelector.getY() - 2 * LoadNotice::lineHeight - noticeGap,
+                          w - selectorMargin - noticeIndent, 2 * LoadNotice::lineHeight);
 
     // One padding, taken from the model row, sizes all four icon widgets.
     const int pad = 2 * ((modelSelector.getHeight() - modelIcon.getImage().getHeight()) / 2);
