@@ -402,10 +402,11 @@ TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageT
 {
     startProcessor();
     auto& presets = processor->getPresetsLibrary();
+    juce::MemoryBlock modifiedState, cleanState;
     presets.setModified (true);
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
+    processor->getStateInformation (modifiedState);
     presets.setModified (false);
+    processor->getStateInformation (cleanState);
 
     openEditor (true);
     auto& bar = *editor->getToolBar();
@@ -419,10 +420,24 @@ TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageT
             ++shownElsewhere;
     };
 
-    std::thread ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    // Restored again and again while the message loop paints, as a host may
+    // while the editor is open; the last state has the preset modified.
+    std::atomic<bool> restored { false };
+    std::thread host ([&] {
+        for (int i = 0; i < 21; ++i)
+        {
+            const auto& state = i % 2 == 0 ? modifiedState : cleanState;
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        restored = true;
+    });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored.load(); }, 30000ms));
+    host.join();
     EXPECT_TRUE (presets.isModified());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getPresetButton().getButtonText() == name + " *"; }, 10000ms))
         << bar.getPresetButton().getButtonText();
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (bar.getPresetButton().getButtonText(), name + " *") << "the last state's word stands";
     EXPECT_GT (shown.load(), 0);
     EXPECT_EQ (shownElsewhere.load(), 0) << "the bar was touched on the host's thread";
     bar.onPresetStateShown = nullptr;
