@@ -105,21 +105,67 @@ void AssetSelector::rescan (const std::vector<juce::File>& roots, const juce::St
         addFoldersToMenu (folderMenuItems, (int) i, library.folders, 0, {});
     }
 
+    showCurrentFile();
+}
+
+void AssetSelector::showCurrentFile()
+{
+    showingOutside = false;
     if (selectFile (currentFile))
         return;
+    if (currentFile.isNotEmpty())
+        showOutsideFile (currentFile);
+    else
+        showNothingLoaded();
+}
 
-    for (size_t i = 0; i < libraries.size(); ++i)
+void AssetSelector::showOutsideFile (const juce::String& path)
+{
+    // What plays stays what is shown, also when it is no library file: under
+    // its own folder's name, with nothing to step to.
+    const juce::File file (path);
+    currentLibrary = -1;
+    currentFolderPath.clear();
+    currentAsset = -1;
+    showingOutside = true;
+    folderButton.setButtonText (file.getParentDirectory().getFileName());
+    assetButton.setButtonText (file.getFileNameWithoutExtension());
+    updateArrows (nullptr);
+}
+
+void AssetSelector::showNothingLoaded()
+{
+    // The folder being browsed stays, else the default one, so the asset menu
+    // and the next arrow offer something to choose.
+    const AssetFolder* folder = currentFolder();
+    if (folder == nullptr)
     {
-        if (const auto* folder = firstFolderWithAssets (libraries[i].folders))
+        for (size_t i = 0; i < libraries.size() && folder == nullptr; ++i)
         {
-            // Copied: the choice it reports may lead to a new scan.
-            const auto path = folder->path;
-            selectFolder ((int) i, path);
-            return;
+            folder = firstFolderWithAssets (libraries[i].folders);
+            if (folder != nullptr)
+                currentLibrary = (int) i;
         }
     }
+    if (folder == nullptr)
+    {
+        showNothingFound();
+        return;
+    }
 
-    showNothingFound();
+    currentFolderPath = folder->path;
+    folderButton.setButtonText (AssetScanner::getFolderDisplayPath (libraries[(size_t) currentLibrary].rootPath,
+                                                                    folder->path));
+    assetButton.setButtonText (nothingLoadedText);
+    currentAsset = -1;
+    updateArrows (folder);
+}
+
+void AssetSelector::setNothingLoadedText (const juce::String& text)
+{
+    nothingLoadedText = text;
+    if (currentFile.isEmpty() && currentAsset < 0 && currentFolder() != nullptr)
+        assetButton.setButtonText (text);
 }
 
 void AssetSelector::addFoldersToMenu (std::vector<ExpandablePopupMenu::Item>& items, int libraryIndex,
@@ -175,7 +221,8 @@ void AssetSelector::addFoldersToMenu (std::vector<ExpandablePopupMenu::Item>& it
 bool AssetSelector::setCurrentFile (const juce::String& path)
 {
     currentFile = path;
-    return selectFile (path);
+    showCurrentFile();
+    return ! showingOutside && currentAsset >= 0;
 }
 
 //==============================================================================
@@ -275,6 +322,7 @@ bool AssetSelector::selectFileThroughLinks (const juce::String& path)
 void AssetSelector::showSelection (int libraryIndex, const AssetFolder& folder, int assetIndex)
 {
     const auto& asset = folder.assets[(size_t) assetIndex];
+    showingOutside = false;
     currentLibrary = libraryIndex;
     currentFolderPath = folder.path;
     folderButton.setButtonText (AssetScanner::getFolderDisplayPath (libraries[(size_t) libraryIndex].rootPath,
@@ -297,6 +345,7 @@ void AssetSelector::selectFolder (int libraryIndex, const juce::String& folderPa
 
     currentLibrary = libraryIndex;
     currentFolderPath = folder->path;
+    showingOutside = false;
     folderButton.setButtonText (AssetScanner::getFolderDisplayPath (library.rootPath, folder->path));
 
     if (folder->assets.empty())
@@ -325,6 +374,7 @@ void AssetSelector::selectAsset (const AssetFolder& folder, int index)
         return;
 
     const auto& asset = folder.assets[(size_t) index];
+    showingOutside = false;
     assetButton.setButtonText (asset.name);
     rememberedAssets[AssetScanner::identityOf (folder.path)] = asset.name;
     currentAsset = index;
@@ -348,13 +398,12 @@ void AssetSelector::selectAsset (const AssetFolder& folder, int index)
 
 void AssetSelector::step (int delta)
 {
-    if (currentAsset < 0)
-        return;
     const auto* folder = currentFolder();
-    if (folder == nullptr)
+    if (folder == nullptr || (currentAsset < 0 && delta < 0))
         return;
 
-    const auto target = currentAsset + delta;
+    // With nothing loaded, "next" takes the folder's first asset.
+    const auto target = currentAsset < 0 ? 0 : currentAsset + delta;
     if (target >= 0 && (size_t) target < folder->assets.size())
         selectAsset (*folder, target);
 }
@@ -371,7 +420,7 @@ void AssetSelector::updateArrows (const AssetFolder* folder)
 {
     const auto count = folder != nullptr ? (int) folder->assets.size() : 0;
     previousButton.setEnabled (currentAsset > 0);
-    nextButton.setEnabled (currentAsset >= 0 && currentAsset < count - 1);
+    nextButton.setEnabled (currentAsset < count - 1);
 }
 
 //==============================================================================
@@ -437,7 +486,15 @@ ExpandablePopupMenu AssetSelector::createAssetMenu()
 {
     ExpandablePopupMenu menu;
 
-    if (const auto* folder = currentFolder())
+    if (showingOutside)
+    {
+        // The file playing from outside the library, as the one choice there is.
+        ExpandablePopupMenu::Item item (juce::File (currentFile).getFileNameWithoutExtension());
+        item.isTicked = true;
+        item.highlighted = true;
+        menu.addItem (std::move (item));
+    }
+    else if (const auto* folder = currentFolder())
     {
         for (size_t i = 0; i < folder->assets.size(); ++i)
         {

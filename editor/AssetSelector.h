@@ -16,8 +16,12 @@
 
     It owns the scan result and the whole selection: current folder and asset,
     the asset last chosen in every folder, and the folders left open in the
-    tree menu. It reports a choice only through onFileSelected; its owner tells
-    it what is current through setCurrentFile, which never reports back.
+    tree menu. It reports a choice only through onFileSelected, and only for
+    the user's own choices: it never chooses by itself, so showing it never
+    changes what plays. Its owner tells it what is current through
+    setCurrentFile, which never reports back. A current file outside every
+    library folder is shown under its own folder's name; with no current file
+    the asset row says that nothing is loaded.
 
     Folders are found by their identity (the lower-cased path), the rule the
     scan merges them by. A current file reached through a folder link is
@@ -46,20 +50,25 @@ public:
     AssetSelector();
     ~AssetSelector() override;
 
-    /** Runs when the user chooses an asset (menus, arrows), and for the
-        fallback choice of setLibrary. It may call setLibrary on this selector:
-        the rescan then runs once the choice has finished. */
+    /** Runs when the user chooses an asset (menus, arrows). It may call
+        setLibrary on this selector: the rescan then runs once the choice has
+        finished. */
     std::function<void (const juce::File&)> onFileSelected;
 
-    /** Rescans the roots and shows the current file, or else chooses the
-        default folder's remembered or first asset (which notifies). An empty
-        current path keeps trying the previous current file. */
+    /** Rescans the roots and shows the current file; never notifies. An empty
+        current path keeps the previous current file. */
     void setLibrary (const std::vector<juce::File>& roots, const juce::String& wildcard,
                      const juce::String& currentPath);
 
-    /** Shows the file when the library holds it; never notifies. The path is
-        kept for the next setLibrary in any case. */
+    /** Shows the file (empty: nothing loaded); never notifies. True when the
+        library holds it, false when it is shown from outside the library or
+        there is none. */
     bool setCurrentFile (const juce::String& path);
+
+    /** What the asset row says while no file is current ("No model loaded"). */
+    void setNothingLoadedText (const juce::String& text);
+    /** True while the current file lies outside every library folder. */
+    bool isShowingOutsideFile() const noexcept { return showingOutside; }
 
     /** Height of each of the two rows; the selector becomes 2 x rowHeight + 4 high. */
     void setRowHeight (int newRowHeight);
@@ -108,6 +117,9 @@ private:
     static const AssetFolder* findFolder (const std::vector<AssetFolder>& folders, const juce::String& path);
     static const AssetFolder* firstFolderWithAssets (const std::vector<AssetFolder>& folders);
     void showNothingFound();
+    void showOutsideFile (const juce::String& path);
+    void showNothingLoaded();
+    void showCurrentFile();
     void updateArrows (const AssetFolder* folder);
     juce::PopupMenu::Options menuOptions (juce::Component& target);
     void showFolderMenu();
@@ -123,6 +135,8 @@ private:
     std::map<juce::String, int> folderAssetsItemIndex;  // by folder identity
     int currentAsset = -1;
     juce::String currentFile;
+    juce::String nothingLoadedText { "Nothing loaded" };
+    bool showingOutside = false;
     std::map<juce::String, juce::String> rememberedAssets; // folder identity to asset name; never cleared
     std::set<juce::String> expandedFolders;
     AssetSelectorButton folderButton;

@@ -2,6 +2,13 @@
 
 #include "ui/UiTheme.h"
 
+#include <cmath>
+
+namespace
+{
+constexpr int arrowGap = 2;
+} // namespace
+
 AssetSelectorButton::AssetSelectorButton()
 {
     setButtonText ({});
@@ -20,7 +27,10 @@ juce::Rectangle<int> AssetSelectorButton::textArea (int width, int height, float
     // No edge of these buttons is connected to a neighbour.
     const auto leftIndent = std::min (fontIndent, 2 + cornerSize / 2);
     const auto rightIndent = std::min (fontIndent, 2 + cornerSize / 2);
-    return { leftIndent, yIndent, width - leftIndent - rightIndent, height - 2 * yIndent };
+    // A long name is fitted beside the arrow instead of running underneath.
+    const auto arrowLeft = (int) std::floor (arrowCorners (width, height)[0].x) - arrowGap;
+    const auto right = std::min (width - rightIndent, arrowLeft);
+    return { leftIndent, yIndent, std::max (0, right - leftIndent), height - 2 * yIndent };
 }
 
 std::array<juce::Point<float>, 3> AssetSelectorButton::arrowCorners (int width, int height)
@@ -48,7 +58,6 @@ void AssetSelectorButton::paintButton (juce::Graphics& g, bool highlighted, bool
                      ? theme.textColour
                      : theme.secondaryTextColour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
 
-    // The text may run under the arrow: long names stay readable up to the edge.
     const auto area = textArea (getWidth(), getHeight(), font.getHeight());
     if (area.getWidth() > 0)
         g.drawFittedText (getButtonText(), area, juce::Justification::left, 2, 0.0f);

@@ -12,7 +12,8 @@ class AssetSelectorButton : public juce::TextButton
 public:
     AssetSelectorButton();
 
-    /** Where the text goes in a button of this size, for a font of this height. */
+    /** Where the text goes in a button of this size, for a font of this height:
+        left of the arrow. */
     static juce::Rectangle<int> textArea (int width, int height, float fontHeight);
     /** The three corners of the drop-down arrow: left, tip, right. */
     static std::array<juce::Point<float>, 3> arrowCorners (int width, int height);

@@ -11,6 +11,7 @@ constexpr int selectorRowHeight = 30;
 constexpr int selectorLeft = 400;
 constexpr int selectorMargin = 466; // the width the selectors leave free
 constexpr int iconGap = 8;
+constexpr int noticeGap = 3;
 constexpr int libraryButtonX = 100;
 constexpr int bubbleBelow = 2;
 constexpr int bubbleDistance = 12;
@@ -27,6 +28,41 @@ juce::String currentPathOf (const juce::File& file, juce::CriticalSection& lock)
 {
     const juce::ScopedLock sl (lock);
     return file.getFullPathName();
+}
+
+/** One selector's side of the processor: the file to show and why the last
+    request failed. */
+struct FileState
+{
+    juce::String shownPath;
+    juce::String failedName;
+    juce::String error;
+};
+
+FileState modelState (OrbekNAMAudioProcessor& p)
+{
+    const juce::File requested (currentPathOf (p.requestedModelFile, p.modelLock));
+    // While a file loads, the choice is shown; once it failed, what plays.
+    const auto shown = p.isModelLoading() ? requested : p.getSavedModelFile();
+    return { shown.getFullPathName(), requested.getFileName(), p.getModelLoadError() };
+}
+
+FileState irState (OrbekNAMAudioProcessor& p)
+{
+    const juce::File requested (currentPathOf (p.requestedIrFile, p.irLock));
+    const auto shown = p.isIrLoading() ? requested : p.getSavedIrFile();
+    return { shown.getFullPathName(), requested.getFileName(), p.getIrLoadError() };
+}
+
+/** "Model "Broken.nam" can't be loaded: <why>", or just the reason when it
+    names the file already. */
+juce::String describeFailure (const char* what, const FileState& state)
+{
+    if (state.error.isEmpty())
+        return {};
+    if (state.failedName.isEmpty() || state.error.contains (state.failedName))
+        return juce::String (what) + ": " + state.error;
+    return juce::String (what) + " \"" + state.failedName + "\" can't be loaded: " + state.error;
 }
 } // namespace
 
@@ -83,6 +119,9 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
         addAndMakeVisible (*selector);
         selector->setMenuScale (selectorMenuScale);
     }
+    modelSelector.setNothingLoadedText ("No model loaded");
+    irSelector.setNothingLoadedText ("No cabinet loaded");
+    addAndMakeVisible (loadNotice);
 
     // The selectors capture the processor themselves: the panel keeps no
     // reference to it.
@@ -90,22 +129,24 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     modelSelector.onFileSelected = [this, owner] (const juce::File& file) {
         owner->getPresetsLibrary().setModified (true);
         owner->setModelFile (file);
-        modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam",
-                                  currentPathOf (owner->requestedModelFile, owner->modelLock));
+        // No path: the rescan keeps what the selector shows when it runs,
+        // which is the file that plays if this one has failed meanwhile.
+        modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam", {});
+        showLoadErrors (*owner);
     };
     irSelector.onFileSelected = [this, owner] (const juce::File& file) {
         owner->getPresetsLibrary().setModified (true);
         owner->setImpulseResponseFile (file);
-        irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav",
-                               currentPathOf (owner->requestedIrFile, owner->irLock));
+        irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav", {});
+        showLoadErrors (*owner);
     };
 
-    // With the callbacks in place, the first scan shows the processor's files,
-    // or picks (and loads) the default folder's asset when they lie outside.
+    // Opening the editor shows what plays and changes nothing: a file outside
+    // the library folders is shown as it is, and with none nothing is chosen.
     modelSelector.setLibrary (getNamLibraryRoots (processor.getSettingsFile()), "*.nam",
-                              currentPathOf (processor.requestedModelFile, processor.modelLock));
-    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav",
-                           currentPathOf (processor.requestedIrFile, processor.irLock));
+                              modelState (processor).shownPath);
+    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav", irState (processor).shownPath);
+    showLoadErrors (processor);
 
     libraryFoldersButton.setIcon (embedded (BinaryData::settings_icon_png, BinaryData::settings_icon_pngSize), unscaledCentre);
     libraryFoldersButton.setTooltip ("Library folders...");
@@ -185,6 +226,19 @@ void MainComponent::setLibraryRoots (const std::vector<juce::File>& namRoots, co
     irSelector.setLibrary (irRoots, "*.wav", {});
 }
 
+void MainComponent::showProcessorFiles (OrbekNAMAudioProcessor& processor)
+{
+    modelSelector.setCurrentFile (modelState (processor).shownPath);
+    irSelector.setCurrentFile (irState (processor).shownPath);
+    showLoadErrors (processor);
+}
+
+void MainComponent::showLoadErrors (OrbekNAMAudioProcessor& processor)
+{
+    loadNotice.setMessages ({ describeFailure ("Model", modelState (processor)),
+                              describeFailure ("Cabinet", irState (processor)) });
+}
+
 void MainComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (panelFill));
@@ -217,6 +271,12 @@ void MainComponent::resized()
     }
     modelSelector.setCentrePosition (selectorCentreX, h - 150);
     irSelector.setCentrePosition (selectorCentreX, h - 60);
+    // Its sign lines up with the text of the selector rows below it.
+    const int noticeIndent = AssetSelectorButton::textArea (modelSelector.getWidth(), selectorRowHeight,
+                                                            AssetSelectorButton::fontHeightFor (selectorRowHeight))
+                                 .getX();
+    loadNotice.setBounds (selectorLeft + noticeIndent, modelSelector.getY() - 2 * LoadNotice::lineHeight - noticeGap,
+                          w - selectorMargin - noticeIndent, 2 * LoadNotice::lineHeight);
 
     // One padding, taken from the model row, sizes all four icon widgets.
     const int pad = 2 * ((modelSelector.getHeight() - modelIcon.getImage().getHeight()) / 2);

@@ -4,6 +4,7 @@
 #include "editor/CustomIconButton.h"
 #include "editor/CustomStaticIcon.h"
 #include "editor/LibraryRoots.h"
+#include "editor/LoadNotice.h"
 #include "ui/BaseMainComponent.h"
 #include "ui/RotaryKnobSlider.h"
 #include "ui/ToggleSwitchButtonContainer.h"
@@ -37,6 +38,12 @@ public:
     void setOnLibraryFoldersClicked (std::function<void()> callback);
     void setLibraryRoots (const std::vector<juce::File>& namRoots, const std::vector<juce::File>& irRoots);
 
+    /** Shows in the selectors the files that play, or are being loaded, and
+        in the notice why a requested file could not be loaded. */
+    void showProcessorFiles (OrbekNAMAudioProcessor& processor);
+    /** Only the notice. */
+    void showLoadErrors (OrbekNAMAudioProcessor& processor);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -50,6 +57,7 @@ public:
     CustomStaticIcon& getIrIcon() noexcept { return irIcon; }
     CustomIconButton& getLibraryFoldersButton() noexcept { return libraryFoldersButton; }
     CustomIconButton& getTunerButton() noexcept { return tunerButton; }
+    LoadNotice& getLoadNotice() noexcept { return loadNotice; }
 
     /** The tuning-fork icon of the tuner button, drawn in white. */
     static juce::Image makeTunerIcon();
@@ -64,6 +72,7 @@ private:
     CustomStaticIcon modelIcon, irIcon;
     AssetSelector modelSelector, irSelector;
     CustomIconButton libraryFoldersButton, tunerButton;
+    LoadNotice loadNotice;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

@@ -34,11 +34,6 @@ void brandTheme()
     theme.backgroundColour = juce::Colour (0xff080808);
 }
 
-juce::File copyUnder (const juce::File& file, juce::CriticalSection& lock)
-{
-    const juce::ScopedLock sl (lock);
-    return file;
-}
 } // namespace
 
 OrbekNAMAudioProcessorEditor::OrbekNAMAudioProcessorEditor (OrbekNAMAudioProcessor& owner)
@@ -120,26 +115,19 @@ void OrbekNAMAudioProcessorEditor::postInitialize()
                 weakThis->onFilesChanged();
         });
     });
+    // A load that ended while the panel was being built is shown as well.
+    showProcessorFiles();
 }
 
 void OrbekNAMAudioProcessorEditor::onFilesChanged()
 {
-    showRequestedFiles();
+    showProcessorFiles();
 }
 
-void OrbekNAMAudioProcessorEditor::showRequestedFiles()
+void OrbekNAMAudioProcessorEditor::showProcessorFiles()
 {
-    auto* panel = getProductMainComponent();
-    if (panel == nullptr)
-        return;
-
-    const auto model = copyUnder (processor.requestedModelFile, processor.modelLock);
-    if (model.existsAsFile())
-        panel->getModelSelector().setCurrentFile (model.getFullPathName());
-
-    const auto ir = copyUnder (processor.requestedIrFile, processor.irLock);
-    if (ir.existsAsFile())
-        panel->getIrSelector().setCurrentFile (ir.getFullPathName());
+    if (auto* panel = getProductMainComponent())
+        panel->showProcessorFiles (processor);
 }
 
 void OrbekNAMAudioProcessorEditor::setTunerWindowOpen (bool open)

@@ -28,8 +28,8 @@ public:
     TunerWindow* getTunerWindow() const noexcept { return tunerWindow.get(); }
     LibraryPathsWindow* getLibraryPathsWindow() const noexcept { return libraryPathsWindow.get(); }
 
-    /** Shows the processor's requested files in the two selectors. */
-    void showRequestedFiles();
+    /** Shows the processor's files, and why one failed, on the panel. */
+    void showProcessorFiles();
 
 protected:
     std::unique_ptr<OrbekUI::BaseMainComponent> createMainComponent() override;

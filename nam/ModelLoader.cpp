@@ -67,13 +67,15 @@ void checkResetWork (const JsonField& root, DSP& dsp, int depth)
     if (auto* lstm = dynamic_cast<Lstm*> (&dsp); lstm != nullptr && cost > 0)
         lstm->shortenPrewarm (static_cast<int> (std::min<unsigned long long> (maxPrewarmWork / cost, maxPrewarmSamples)));
 
+    const auto refuse = [&root] (const std::string& what)
+    { throw ModelTooDemandingError ((root.path().empty() ? std::string ("model") : root.path()) + ": " + what); };
     const long long prewarm = dsp.GetPrewarmSamples();
     if (prewarm > maxPrewarmSamples)
-        root.fail ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
+        refuse ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
                    + std::to_string (maxPrewarmSamples) + " (2.7 s at 48 kHz), far more than any amplifier needs");
     const unsigned long long work = static_cast<unsigned long long> (prewarm) * cost;
     if (work > maxPrewarmWork)
-        root.fail ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
+        refuse ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
                    + std::to_string (prewarm) + " samples times the work of a sample), more than the "
                    + std::to_string (maxPrewarmWork / 1000000) + " million a model may take");
 }
@@ -227,8 +229,8 @@ std::unique_ptr<DSP> buildModel (const JsonField& root, int depth)
         dsp = buildSlimmableContainer (config, file.sampleRate, depth);
     }
     else
-        root.at ("architecture").fail ("unknown architecture \"" + file.architecture
-                                       + "\" (expected Linear, ConvNet, LSTM, WaveNet or SlimmableContainer)");
+        throw UnsupportedModelError (joinPath (file.path, "architecture") + ": unknown architecture \"" + file.architecture
+                                     + "\" (expected Linear, ConvNet, LSTM, WaveNet or SlimmableContainer)");
     if (file.sampleRate > 0.0)
         dsp->SetExpectedSampleRate (file.sampleRate);
     readMetadata (root, *dsp);

@@ -9,20 +9,17 @@
 
 namespace nam
 {
-namespace
-{
-// Far above any real model (the largest are a few MB of text).
-constexpr std::uintmax_t maxFileBytes = 256u << 20;
-} // namespace
-
 std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile)
 {
     std::error_code ec;
     if (! std::filesystem::is_regular_file (modelFile, ec))
         throw ModelError (modelFile.string() + ": no such model file");
     const auto bytes = std::filesystem::file_size (modelFile, ec);
-    if (ec || bytes > maxFileBytes)
-        throw ModelError (modelFile.string() + ": too large for a model file");
+    if (ec)
+        throw ModelError (modelFile.string() + ": its size cannot be read");
+    if (bytes > maxModelFileBytes)
+        throw ModelFileTooLargeError (modelFile.string() + ": larger than " + std::to_string (maxModelFileBytes >> 20)
+                                      + " MB, too large for a model file");
     std::ifstream in (modelFile, std::ios::binary);
     if (! in)
         throw ModelError (modelFile.string() + ": cannot be opened");

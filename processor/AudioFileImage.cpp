@@ -16,6 +16,7 @@ struct Layout
     unsigned char aiffRate[10] {}; // AIFF's own rate bytes, copied through
     juce::int64 dataStart = -1;
     juce::int64 dataBytes = 0;
+    AudioFileImage::Problem problem = AudioFileImage::Problem::damaged;
 };
 
 bool readExactly (juce::InputStream& in, void* destination, int bytes)
@@ -50,7 +51,10 @@ bool readWavFormat (const unsigned char* body, juce::uint32 length, Layout& layo
     }
 
     if (tag != 1 && tag != 3)
+    {
+        layout.problem = AudioFileImage::Problem::unsupportedFormat;
         return false;
+    }
     layout.floatingPoint = tag == 3;
     return true;
 }
@@ -82,7 +86,10 @@ bool readAiffCommon (const unsigned char* body, juce::uint32 length, bool compre
         else if (name == "fl32" || name == "FL32")
             layout.floatingPoint = true;
         else if (name != "NONE" && name != "twos")
+        {
+            layout.problem = AudioFileImage::Problem::unsupportedFormat;
             return false;
+        }
     }
     return true;
 }
@@ -105,7 +112,10 @@ bool readLayout (juce::InputStream& in, Layout& layout)
         compressed = std::memcmp (header + 8, "AIFC", 4) == 0;
     }
     else
+    {
+        layout.problem = AudioFileImage::Problem::notAudioFile;
         return false;
+    }
 
     bool haveFormat = false;
     juce::int64 position = 12;
@@ -157,9 +167,13 @@ bool readLayout (juce::InputStream& in, Layout& layout)
         position = bodyStart + static_cast<juce::int64> (length) + (length & 1);
     }
 
+    if (haveFormat && ! isSupportedBitDepth (layout.bitsPerSample, layout.floatingPoint))
+    {
+        layout.problem = AudioFileImage::Problem::unsupportedFormat;
+        return false;
+    }
     return haveFormat && layout.dataStart >= 0 && layout.numChannels >= 1
-           && layout.numChannels <= AudioFileImage::maxChannels && isSupportedBitDepth (layout.bitsPerSample, layout.floatingPoint)
-           && layout.sampleRate >= 1.0 && layout.sampleRate <= 4.0e6;
+           && layout.numChannels <= AudioFileImage::maxChannels && layout.sampleRate >= 1.0 && layout.sampleRate <= 4.0e6;
 }
 
 void writeShort (juce::MemoryOutputStream& out, int value, bool bigEndian)
@@ -174,11 +188,19 @@ void writeInt (juce::MemoryOutputStream& out, juce::int64 value, bool bigEndian)
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> AudioFileImage::open (juce::InputStream& in,
-                                                               const std::function<juce::int64 (double)>& frameLimit)
+                                                               const std::function<juce::int64 (double)>& frameLimit,
+                                                               Problem* problem)
 {
+    Problem ignored = Problem::none;
+    Problem& why = problem != nullptr ? *problem : ignored;
+    why = Problem::damaged;
+
     Layout layout;
     if (! readLayout (in, layout))
+    {
+        why = layout.problem;
         return nullptr;
+    }
 
     const int bytesPerFrame = layout.numChannels * layout.bitsPerSample / 8;
     const auto frames = juce::jmin (layout.dataBytes / bytesPerFrame, juce::jmax (static_cast<juce::int64> (0), frameLimit (layout.sampleRate)));
@@ -236,5 +258,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileImage::open (juce::InputStream
         reader.reset (juce::AiffAudioFormat().createReaderFor (stream.release(), true));
     else
         reader.reset (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    if (reader != nullptr)
+        why = Problem::none;
     return reader;
 }

@@ -25,8 +25,19 @@ class AudioFileImage
 public:
     static constexpr int maxChannels = 64;
 
+    /** Why a stream could not be opened. */
+    enum class Problem
+    {
+        none,
+        notAudioFile,      // neither RIFF/WAVE nor FORM/AIFF(C)
+        unsupportedFormat, // compressed, A-law, 64-bit float, odd bit depths
+        damaged            // chunks, channel counts or sizes that don't add up
+    };
+
     /** frameLimit gives, for the file's sample rate, the most frames the
-        caller could use. Null when the stream is not such a file. */
+        caller could use. Null when the stream is not such a file; then
+        *problem (when given) says why. */
     static std::unique_ptr<juce::AudioFormatReader> open (juce::InputStream& in,
-                                                          const std::function<juce::int64 (double)>& frameLimit);
+                                                          const std::function<juce::int64 (double)>& frameLimit,
+                                                          Problem* problem = nullptr);
 };

@@ -1,32 +1,96 @@
 #include "processor/ImpulseResponseReader.h"
 
 #include "dsp/IRConvolver.h"
+#include "processor/AssetFileCheck.h"
 #include "processor/AudioFileImage.h"
 
 #include <cmath>
 
-std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (const juce::File& file)
+namespace
 {
-    if (! file.existsAsFile())
+ImpulseResponseReader::Problem fromFileCheck (AssetFileCheck::Problem p)
+{
+    using P = ImpulseResponseReader::Problem;
+    switch (p)
+    {
+        case AssetFileCheck::Problem::missing: return P::missing;
+        case AssetFileCheck::Problem::notRegular: return P::notRegular;
+        case AssetFileCheck::Problem::tooLarge:
+        case AssetFileCheck::Problem::unreadable: return P::unreadable;
+        case AssetFileCheck::Problem::none: break;
+    }
+    return P::none;
+}
+
+ImpulseResponseReader::Problem fromImage (AudioFileImage::Problem p)
+{
+    using P = ImpulseResponseReader::Problem;
+    switch (p)
+    {
+        case AudioFileImage::Problem::notAudioFile: return P::notAudioFile;
+        case AudioFileImage::Problem::unsupportedFormat: return P::unsupportedFormat;
+        case AudioFileImage::Problem::damaged:
+        case AudioFileImage::Problem::none: break;
+    }
+    return P::damaged;
+}
+} // namespace
+
+std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (const juce::File& file, Problem* problem)
+{
+    Problem ignored = Problem::none;
+    Problem& why = problem != nullptr ? *problem : ignored;
+
+    // Checked before opening: open() on a FIFO waits for a writer for good.
+    if (const auto p = AssetFileCheck::check (file); p != AssetFileCheck::Problem::none)
+    {
+        why = fromFileCheck (p);
         return std::nullopt;
+    }
 
     juce::FileInputStream in (file);
     if (! in.openedOk())
+    {
+        why = Problem::unreadable;
         return std::nullopt;
-    return read (in);
+    }
+    return read (in, problem);
 }
 
-std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (juce::InputStream& in)
+std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (juce::InputStream& in, Problem* problem)
 {
+    Problem ignored = Problem::none;
+    Problem& why = problem != nullptr ? *problem : ignored;
+    why = Problem::damaged;
+
     // Never more than the convolver could use at any rate, whatever the
     // header claims.
-    auto reader = AudioFileImage::open (in, [] (double rate) { return static_cast<juce::int64> (IRConvolver::maxRawSamplesFor (rate)); });
+    AudioFileImage::Problem imageProblem = AudioFileImage::Problem::none;
+    double headerRate = 0.0;
+    auto reader = AudioFileImage::open (
+        in,
+        [&headerRate] (double rate)
+        {
+            headerRate = rate;
+            return static_cast<juce::int64> (IRConvolver::maxRawSamplesFor (rate));
+        },
+        &imageProblem);
     if (reader == nullptr)
+    {
+        // A rate outside the convolver's range leaves no frames to read.
+        why = headerRate > 0.0 && ! IRConvolver::isSupportedFileSampleRate (headerRate) ? Problem::unsupportedRate
+                                                                                        : fromImage (imageProblem);
         return std::nullopt;
+    }
 
     const double rate = reader->sampleRate;
     const unsigned int numChannels = reader->numChannels;
-    if (! IRConvolver::isSupportedFileSampleRate (rate) || numChannels < 1 || numChannels > maximumChannels)
+    if (! IRConvolver::isSupportedFileSampleRate (rate))
+    {
+        why = Problem::unsupportedRate;
+        return std::nullopt;
+    }
+    if (numChannels < 1 || numChannels > maximumChannels)
         return std::nullopt;
 
     const auto count = static_cast<int> (reader->lengthInSamples);
@@ -38,11 +102,24 @@ std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (juce::
         return std::nullopt;
 
     // A response with a NaN or an infinity in it turns every later sample of
-    // the chain into one: such a file is as unreadable as a damaged one.
+    // the chain into one: such a file is as unreadable as a damaged one, and
+    // so is one whose samples are far beyond any cabinet's.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < count; ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
+        {
+            const float s = buffer.getSample (ch, i);
+            if (! std::isfinite (s))
+            {
+                why = Problem::notFinite;
                 return std::nullopt;
+            }
+            if (std::fabs (s) > maxSampleMagnitude)
+            {
+                why = Problem::outOfRange;
+                return std::nullopt;
+            }
+        }
 
+    why = Problem::none;
     return Result { IRConvolver::mixToMono (buffer.getArrayOfReadPointers(), static_cast<int> (numChannels), count), rate };
 }

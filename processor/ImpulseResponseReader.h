@@ -9,9 +9,9 @@
 
 /** Reads an impulse-response file into mono samples at the file's own rate,
     through JUCE's WAV and AIFF readers only, from an image of the file's
-    format and samples alone (see AudioFileImage). Runs on the audio thread when a
-    new response is requested, so it never reads more than the convolver can
-    use, however long or odd the file claims to be. */
+    format and samples alone (see AudioFileImage). It never reads more than
+    the convolver can use, however long or odd the file claims to be. Loader
+    thread (any thread but the audio one). */
 class ImpulseResponseReader
 {
 public:
@@ -21,13 +21,34 @@ public:
         double sampleRate = 0.0;
     };
 
+    enum class Problem
+    {
+        none,
+        missing,
+        notRegular,
+        unreadable,
+        notAudioFile,
+        unsupportedFormat,
+        damaged,         // chunks, channel counts, or no samples at all
+        unsupportedRate, // outside 8 to 768 kHz
+        notFinite,       // a NaN or an infinity
+        outOfRange       // a sample beyond maxSampleMagnitude
+    };
+
     /** More channels than this is a damaged header, not a cabinet. */
     static constexpr unsigned int maximumChannels = AudioFileImage::maxChannels;
 
+    /** Real cabinet responses peak near full scale, the loudest a few dB
+        over it; 16 (+24 dB) leaves ample room for those, and it keeps the
+        8192-tap sum of a full-scale input finite and far from the float
+        limit, where a sample of 1e6 or 3e38 would pin the output at the clip
+        or make it overflow. */
+    static constexpr float maxSampleMagnitude = 16.0f;
+
     /** The mono samples averaged over the channels, or nothing for a file that
-        can't be read (missing, not audio, empty, no channels, absurd rate,
-        damaged chunks, a sample that is not a finite number). */
-    static std::optional<Result> read (const juce::File& file);
+        can't be read; *problem (when given) says why. A file that is not a
+        regular file is never opened. */
+    static std::optional<Result> read (const juce::File& file, Problem* problem = nullptr);
     /** The same from the bytes of such a file. */
-    static std::optional<Result> read (juce::InputStream& in);
+    static std::optional<Result> read (juce::InputStream& in, Problem* problem = nullptr);
 };

@@ -3,8 +3,9 @@
 
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
-#include "nam/get_dsp.h"
-#include "processor/ImpulseResponseReader.h"
+#include "processor/AssetFileCheck.h"
+#include "processor/ImpulseResponseLoader.h"
+#include "processor/ModelFileLoader.h"
 #include "common/SharedConstants.h"
 
 #include <cmath>
@@ -71,9 +72,13 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    // Models and impulse responses load inside processBlock: time the kernels here, once per process.
+    // Time the kernels here, once per process, before any loader uses them.
     nam::calibrateKernels();
     FirKernelCalibration::calibrate();
+
+    const auto notify = [target = filesChanged] { FilesChangedCallback::post (target); };
+    modelWorker = std::make_unique<AssetLoadWorker<nam::DSP>> (&ModelFileLoader::load, &ModelFileLoader::prepare, notify);
+    irWorker = std::make_unique<AssetLoadWorker<IRConvolver>> (&ImpulseResponseLoader::load, &ImpulseResponseLoader::prepare, notify);
 
     parameters = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", makeParameterLayout());
     setValueTreeState (parameters.get());
@@ -100,6 +105,11 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
 
 OrbekNAMAudioProcessor::~OrbekNAMAudioProcessor()
 {
+    setFilesChangedCallback ({});
+    // Each waits a bounded time for a loader stuck in a read.
+    modelWorker.reset();
+    irWorker.reset();
+
     // The tree goes first, before any member; the caches only keep plain
     // pointers to parameters the processor itself owns.
     parameters.reset();
@@ -141,16 +151,20 @@ bool OrbekNAMAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 void OrbekNAMAudioProcessor::setModelFile (const juce::File& file)
 {
-    const juce::ScopedLock sl (modelLock);
-    requestedModelFile = file;
-    ++modelRequestSerial;
+    {
+        const juce::ScopedLock sl (modelLock);
+        requestedModelFile = file;
+    }
+    modelWorker->request (file);
 }
 
 void OrbekNAMAudioProcessor::setImpulseResponseFile (const juce::File& file)
 {
-    const juce::ScopedLock sl (irLock);
-    requestedIrFile = file;
-    ++irRequestSerial;
+    {
+        const juce::ScopedLock sl (irLock);
+        requestedIrFile = file;
+    }
+    irWorker->request (file);
 }
 
 void OrbekNAMAudioProcessor::setTunerEnabled (bool shouldBeEnabled)
@@ -166,43 +180,80 @@ void OrbekNAMAudioProcessor::setTunerEnabled (bool shouldBeEnabled)
 void OrbekNAMAudioProcessor::setFilesChangedCallback (std::function<void()> callback)
 {
     // A host may restore a state on its own thread while the editor closes.
-    const juce::ScopedLock sl (filesChangedLock);
-    filesChangedCallback = std::move (callback);
+    const juce::ScopedLock sl (filesChanged->lock);
+    filesChanged->callback = std::move (callback);
+}
+
+void OrbekNAMAudioProcessor::FilesChangedCallback::call()
+{
+    const juce::ScopedLock sl (lock);
+    if (callback)
+        callback();
+}
+
+void OrbekNAMAudioProcessor::FilesChangedCallback::post (const std::shared_ptr<FilesChangedCallback>& target)
+{
+    juce::MessageManager::callAsync ([target] { target->call(); });
 }
 
 void OrbekNAMAudioProcessor::notifyFilesChanged()
 {
-    const juce::ScopedLock sl (filesChangedLock);
-    if (filesChangedCallback)
-        filesChangedCallback();
+    filesChanged->call();
 }
 
 juce::File OrbekNAMAudioProcessor::getLoadedModelFile() const
 {
-    const juce::ScopedLock sl (modelLock);
-    return loadedModelFile;
+    return modelWorker->getLoadedFile();
 }
 
 juce::File OrbekNAMAudioProcessor::getLoadedIrFile() const
 {
-    const juce::ScopedLock sl (irLock);
-    return loadedIrFile;
+    return irWorker->getLoadedFile();
 }
 
 //==============================================================================
-// A request not yet tried is what the user asked for: a host that saves right
-// after restoring, before any audio ran, must not lose the files. Once tried,
-// the loaded file counts, so a file that failed to load is never saved.
+// A request still being prepared is what the user asked for: a host that saves
+// right after restoring, before it has loaded, must not lose the files. Once
+// it has loaded or failed, the loaded file counts, so a file that failed to
+// load is never saved.
 juce::File OrbekNAMAudioProcessor::getSavedModelFile() const
 {
-    const juce::ScopedLock sl (modelLock);
-    return modelRequestSerial != triedModelSerial ? requestedModelFile : loadedModelFile;
+    return modelWorker->getSavedFile();
 }
 
 juce::File OrbekNAMAudioProcessor::getSavedIrFile() const
 {
-    const juce::ScopedLock sl (irLock);
-    return irRequestSerial != triedIrSerial ? requestedIrFile : loadedIrFile;
+    return irWorker->getSavedFile();
+}
+
+juce::String OrbekNAMAudioProcessor::getModelLoadError() const
+{
+    return modelWorker->getError();
+}
+
+juce::String OrbekNAMAudioProcessor::getIrLoadError() const
+{
+    return irWorker->getError();
+}
+
+bool OrbekNAMAudioProcessor::isModelLoading() const
+{
+    return modelWorker->isLoading();
+}
+
+bool OrbekNAMAudioProcessor::isIrLoading() const
+{
+    return irWorker->isLoading();
+}
+
+const IRConvolver* OrbekNAMAudioProcessor::getImpulseResponseWhileStopped() const
+{
+    return irWorker->peekWhileStopped();
+}
+
+int OrbekNAMAudioProcessor::getRunningLoaderCount() const
+{
+    return modelWorker->runningLoaders() + irWorker->runningLoaders();
 }
 
 juce::StringArray OrbekNAMAudioProcessor::getExtraPresetData()
@@ -231,26 +282,46 @@ void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data
         }
     }
 
-    const auto wanted = [] (bool has, const juce::String& path, const juce::File& loaded)
+    const auto wanted = [] (bool has, const juce::String& path, const juce::File& saved)
     {
-        return has && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()
-               && juce::File (path).getFullPathName() != loaded.getFullPathName();
+        return has && juce::File::isAbsolutePath (path) && juce::File (path).getFullPathName() != saved.getFullPathName();
     };
 
     bool changed = false;
     if (wanted (hasModel, modelCandidate, getSavedModelFile()))
     {
-        setModelFile (juce::File (modelCandidate));
+        requestRestoredModel (modelCandidate);
         changed = true;
     }
     if (wanted (hasIr, irCandidate, getSavedIrFile()))
     {
-        setImpulseResponseFile (juce::File (irCandidate));
+        requestRestoredIr (irCandidate);
         changed = true;
     }
 
     if (changed)
         notifyFilesChanged();
+}
+
+// A file a state or preset names that is gone keeps the current one playing,
+// and says so; anything else there (a FIFO, a folder) is the loader's to
+// refuse, without ever opening it.
+void OrbekNAMAudioProcessor::requestRestoredModel (const juce::String& path)
+{
+    const juce::File file (path);
+    if (file.exists())
+        setModelFile (file);
+    else
+        modelWorker->refuse (file, AssetFileCheck::describe (AssetFileCheck::Problem::missing, file));
+}
+
+void OrbekNAMAudioProcessor::requestRestoredIr (const juce::String& path)
+{
+    const juce::File file (path);
+    if (file.exists())
+        setImpulseResponseFile (file);
+    else
+        irWorker->refuse (file, AssetFileCheck::describe (AssetFileCheck::Problem::missing, file));
 }
 
 void OrbekNAMAudioProcessor::saveExtraState (juce::DynamicObject* state)
@@ -271,13 +342,10 @@ void OrbekNAMAudioProcessor::loadExtraState (juce::DynamicObject* state)
         tunerMute = static_cast<bool> (state->getProperty ("tunerMute"));
     state->removeProperty ("tunerMute");
 
-    const auto existing = [] (const juce::String& path)
-    { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); };
-
-    if (existing (modelPath))
-        setModelFile (juce::File (modelPath));
-    if (existing (irPath))
-        setImpulseResponseFile (juce::File (irPath));
+    if (juce::File::isAbsolutePath (modelPath))
+        requestRestoredModel (modelPath);
+    if (juce::File::isAbsolutePath (irPath))
+        requestRestoredIr (irPath);
 
     notifyFilesChanged();
 }
@@ -294,23 +362,40 @@ void OrbekNAMAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const int numChannels = getTotalNumOutputChannels();
     ensureBuffers (numChannels, currentBlockSize);
 
+    // A loader that is preparing a file now prepares it again for these
+    // settings before handing it over; what is ready or playing is prepared here.
+    const PlaybackSettings settings { currentSampleRate, currentBlockSize, juce::jmax (1, numChannels) };
+    modelWorker->setPlaybackSettings (settings);
+    irWorker->setPlaybackSettings (settings);
+
+    if (auto* m = modelWorker->adoptWhileStopped())
     {
-        const juce::ScopedLock sl (modelLock);
-        if (model != nullptr)
-            model->Reset (currentSampleRate, currentBlockSize);
+        try
+        {
+            m->Reset (currentSampleRate, currentBlockSize);
+        }
+        catch (...)
+        {
+            modelWorker->replaceWhileStopped (nullptr);
+        }
     }
 
+    if (auto* ir = irWorker->adoptWhileStopped())
     {
-        const juce::ScopedLock sl (irLock);
-        if (irConvolver != nullptr && irConvolver->getSampleRate() != currentSampleRate)
+        // Keep the old response rather than lose it when it can't be rebuilt;
+        // it plays at the old rate (and sizes its buffers on its first block).
+        if (ir->getSampleRate() == currentSampleRate)
+            ImpulseResponseLoader::sizeBuffers (*ir, settings);
+        else
         {
             try
             {
-                irConvolver = std::make_unique<IRConvolver> (*irConvolver, currentSampleRate);
+                auto rebuilt = ImpulseResponseLoader::prepare (std::make_unique<IRConvolver> (*ir, currentSampleRate), settings);
+                if (rebuilt != nullptr)
+                    irWorker->replaceWhileStopped (std::move (rebuilt));
             }
-            catch (const std::exception&)
+            catch (...)
             {
-                // Keep the old response rather than lose it; it plays at the old rate.
             }
         }
     }
@@ -324,6 +409,9 @@ void OrbekNAMAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
 void OrbekNAMAudioProcessor::releaseResources()
 {
+    modelWorker->collectRetired();
+    irWorker->collectRetired();
+
     inputPointers.clear();
     inputPointers.shrink_to_fit();
     outputPointers.clear();
@@ -346,14 +434,15 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     BaseAudioProcessor::processBlock (buffer, midi);
     const ProcessLoadMeter::ScopedTimer loadTimer (getLoadMeter(), buffer.getNumSamples(), getSampleRate());
 
-    serveRequests();
+    nam::DSP* currentModel = modelWorker->acquire();
+    IRConvolver* currentIr = irWorker->acquire();
 
     // The stages and the model are sized for currentBlockSize; a host that
     // sends more is served in pieces instead of overrunning them.
     const int total = buffer.getNumSamples();
     if (total <= currentBlockSize)
     {
-        processChunk (buffer);
+        processChunk (buffer, currentModel, currentIr);
         return;
     }
 
@@ -361,51 +450,11 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
                                         juce::jmin (currentBlockSize, total - start));
-        processChunk (piece);
+        processChunk (piece, currentModel, currentIr);
     }
 }
 
-void OrbekNAMAudioProcessor::serveRequests()
-{
-    // A request counts as tried only once its load has finished (or failed),
-    // so a state saved meanwhile still names the requested file.
-    juce::File wantedModel;
-    std::uint64_t modelSerial = 0;
-    bool tryModel = false;
-    {
-        const juce::ScopedLock sl (modelLock);
-        modelSerial = modelRequestSerial;
-        tryModel = modelSerial != triedModelSerial
-                   && requestedModelFile.getFullPathName() != loadedModelFile.getFullPathName();
-        if (tryModel)
-            wantedModel = requestedModelFile;
-    }
-    if (tryModel)
-        loadPendingModel (wantedModel);
-    {
-        const juce::ScopedLock sl (modelLock);
-        triedModelSerial = modelSerial;
-    }
-
-    juce::File wantedIr;
-    std::uint64_t irSerial = 0;
-    bool tryIr = false;
-    {
-        const juce::ScopedLock sl (irLock);
-        irSerial = irRequestSerial;
-        tryIr = irSerial != triedIrSerial && requestedIrFile.getFullPathName() != loadedIrFile.getFullPathName();
-        if (tryIr)
-            wantedIr = requestedIrFile;
-    }
-    if (tryIr)
-        loadPendingImpulseResponse (wantedIr);
-    {
-        const juce::ScopedLock sl (irLock);
-        triedIrSerial = irSerial;
-    }
-}
-
-void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
+void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr)
 {
     const int n = buffer.getNumSamples();
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -446,17 +495,6 @@ void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
             for (int i = 0; i < n; ++i)
                 if (! std::isfinite (samples[i]))
                     samples[i] = 0.0f;
-    }
-
-    nam::DSP* currentModel = nullptr;
-    {
-        const juce::ScopedLock sl (modelLock);
-        currentModel = model.get();
-    }
-    IRConvolver* currentIr = nullptr;
-    {
-        const juce::ScopedLock sl (irLock);
-        currentIr = irConvolver.get();
     }
 
     if (currentModel != nullptr && numChannels > 0 && n > 0)
@@ -617,52 +655,3 @@ void OrbekNAMAudioProcessor::applyRampedGain (juce::AudioBuffer<float>& buffer,
     buffer.applyGainRamp (0, buffer.getNumSamples(), g0, g1);
 }
 
-//==============================================================================
-void OrbekNAMAudioProcessor::loadPendingModel (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return;
-
-    try
-    {
-        auto newModel = nam::get_dsp (std::filesystem::path (file.getFullPathName().toStdString()));
-        if (newModel == nullptr)
-            return;
-
-        // The chain feeds the model one channel and reads one back; a model
-        // that wants more would read or write channels that aren't there.
-        if (newModel->NumInputChannels() != 1 || newModel->NumOutputChannels() != 1)
-            return;
-
-        newModel->Reset (currentSampleRate, currentBlockSize);
-
-        const juce::ScopedLock sl (modelLock);
-        model = std::move (newModel);
-        loadedModelFile = file;
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
-void OrbekNAMAudioProcessor::loadPendingImpulseResponse (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return;
-
-    try
-    {
-        auto raw = ImpulseResponseReader::read (file);
-        if (! raw.has_value())
-            return;
-
-        auto convolver = std::make_unique<IRConvolver> (std::move (raw->samples), raw->sampleRate, currentSampleRate);
-
-        const juce::ScopedLock sl (irLock);
-        irConvolver = std::move (convolver);
-        loadedIrFile = file;
-    }
-    catch (const std::exception&)
-    {
-    }
-}

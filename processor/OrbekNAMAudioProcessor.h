@@ -6,6 +6,7 @@
 #include "dsp/Trigger.h"
 #include "dsp/TunerDSP.h"
 #include "nam/dsp.h"
+#include "processor/AssetLoadWorker.h"
 #include "processor/BaseAudioProcessor.h"
 #include "processor/ParameterCache.h"
 
@@ -42,17 +43,21 @@ public:
     /** Host or device thread; never overlaps processBlock. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-    /** Audio thread. Loads a newly requested model or impulse response itself. */
+    /** Audio thread. Plays a newly prepared model or impulse response once
+        its loader thread has it ready; never reads a file or waits. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using BaseAudioProcessor::processBlock;
 
-    /** Message thread. The next audio block loads the file. */
+    /** Message or host thread. A loader thread prepares the file; the first
+        block after it is ready plays it. The last request wins. */
     void setModelFile (const juce::File& file);
-    /** Message thread. The next audio block loads the file. */
+    /** Message or host thread; as setModelFile. */
     void setImpulseResponseFile (const juce::File& file);
     /** Message thread. */
     void setTunerEnabled (bool shouldBeEnabled);
-    /** Message thread. */
+    /** Message thread. Called on a restored state or preset (on the thread
+        that restores it) and, posted to the message thread, whenever a
+        requested file has loaded or failed. */
     void setFilesChangedCallback (std::function<void()> callback);
 
     juce::StringArray getExtraPresetData() override;
@@ -69,11 +74,26 @@ public:
     juce::File getSavedModelFile() const;
     juce::File getSavedIrFile() const;
 
+    /** Why the most recent model (IR) request could not be played, in words a guitarist
+        understands (e.g. "\"Foo.nam\" is not a model file Vandrel can read." /
+        "\"Cab.wav\" could not be found."); empty while it plays, while it is still loading,
+        or when nothing was asked. Any thread. */
+    juce::String getModelLoadError() const;
+    juce::String getIrLoadError() const;
+    /** True while a requested model (IR) is being prepared. Any thread. */
+    bool isModelLoading() const;
+    bool isIrLoading() const;
+
+    /** The impulse response the next block plays (null for none). Only
+        while no block runs. */
+    const IRConvolver* getImpulseResponseWhileStopped() const;
+    /** Loader threads still running, stuck ones included. Any thread but the audio one. */
+    int getRunningLoaderCount() const;
+
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer);
-    void serveRequests();
-    void loadPendingModel (const juce::File& file);
-    void loadPendingImpulseResponse (const juce::File& file);
+    void processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr);
+    void requestRestoredModel (const juce::String& path);
+    void requestRestoredIr (const juce::String& path);
     void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
     void updateToneStack();
     void applyTunerMute (juce::AudioBuffer<float>& buffer);
@@ -83,19 +103,24 @@ private:
     static float gainFromDecibels (float dB) noexcept;
     static void applyRampedGain (juce::AudioBuffer<float>& buffer, const OrbekSystem::ParameterCache<float>& cache);
 
+    /** The editor's callback, shared with what the loaders post, so that a
+        message arriving after the processor is gone finds nothing to call. */
+    struct FilesChangedCallback
+    {
+        juce::CriticalSection lock;
+        std::function<void()> callback;
+
+        void call();
+        /** Calls it soon on the message thread. Any thread but the audio one. */
+        static void post (const std::shared_ptr<FilesChangedCallback>& target);
+    };
+
 public:
-    std::unique_ptr<nam::DSP> model;
+    /** The last file asked for (whether or not it loaded). */
     juce::CriticalSection modelLock;
-    juce::File loadedModelFile;
     juce::File requestedModelFile;
-
-    std::unique_ptr<IRConvolver> irConvolver;
     juce::CriticalSection irLock;
-    juce::File loadedIrFile;
     juce::File requestedIrFile;
-
-    std::function<void()> filesChangedCallback;
-    juce::CriticalSection filesChangedLock;
 
     TunerDSP tunerDSP;
     juce::AudioParameterBool* tunerParameter = nullptr;
@@ -122,11 +147,9 @@ private:
     std::vector<float*> outputPointers;
     juce::AudioBuffer<float> processBuffer;
 
-    // Every request of a file gets a new serial (under the file's lock); the
-    // audio thread remembers the serial it last tried, so a file that failed is
-    // tried again only when it is asked for again, never on every block.
-    std::uint64_t modelRequestSerial = 0, irRequestSerial = 0;
-    std::uint64_t triedModelSerial = 0, triedIrSerial = 0;
+    std::shared_ptr<FilesChangedCallback> filesChanged = std::make_shared<FilesChangedCallback>();
+    std::unique_ptr<AssetLoadWorker<nam::DSP>> modelWorker;
+    std::unique_ptr<AssetLoadWorker<IRConvolver>> irWorker;
 
     // A tone-stack band waits here until a block with a model applies it, so a
     // change made while no model is loaded is not lost.

@@ -60,6 +60,7 @@ void PresetsLibrary::setExtraDataCallbacks (std::function<juce::StringArray()> g
 
 void PresetsLibrary::setChangeCallback (std::function<void()> callback)
 {
+    const juce::ScopedLock sl (changeCallbackLock);
     changeCallback = std::move (callback);
 }
 
@@ -183,6 +184,9 @@ juce::StringArray PresetsLibrary::currentExtras() const
 
 void PresetsLibrary::notifyChange()
 {
+    // Held while the client runs, so a client going away on another thread
+    // waits until it has finished.
+    const juce::ScopedLock sl (changeCallbackLock);
     if (changeCallback)
         changeCallback();
 }
@@ -251,11 +255,8 @@ bool PresetsLibrary::saveUserPreset (const juce::ValueTree& state, const juce::S
     sanitise (*entry);
     const bool written = writePresetFile (*entry);
 
-    if (modified)
-    {
-        modified = false;
+    if (modified.exchange (false))
         notifyChange();
-    }
     return written;
 }
 
@@ -265,7 +266,7 @@ bool PresetsLibrary::deleteUserPreset()
         return false;
 
     const auto found = std::find_if (userPresets.begin(), userPresets.end(),
-                                     [this] (const PresetEntry& e) { return e.id == currentId; });
+                                     [id = currentId.load()] (const PresetEntry& e) { return e.id == id; });
     if (found == userPresets.end())
         return false;
 
@@ -283,17 +284,15 @@ bool PresetsLibrary::deleteUserPreset()
 
 void PresetsLibrary::setModified (bool isNowModified)
 {
-    if (isNowModified == modified)
+    if (modified.exchange (isNowModified) == isNowModified)
         return;
-    modified = isNowModified;
     notifyChange();
 }
 
 void PresetsLibrary::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
-    if (modified)
+    if (modified.exchange (true))
         return;
-    modified = true;
     notifyChange();
 }
 

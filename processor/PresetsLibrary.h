@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,10 @@
     a failed write never damages a stored preset. Each user preset acts on the
     file it was read from or last written to.
 
-    Message thread only.
+    Message thread, except what a host's thread may do while it restores a
+    state or chooses a program: setModified, restoreCurrentPreset and
+    selectPreset. The current id and the modified flag may be read on any
+    thread; the change callback runs on the thread that made the change.
 */
 class PresetsLibrary : private juce::ValueTree::Listener
 {
@@ -36,6 +40,8 @@ public:
 
     void setExtraDataCallbacks (std::function<juce::StringArray()> getExtra,
                                 std::function<void (const juce::StringArray&)> applyExtra);
+    /** Runs on the thread of each change; a client that shows it posts to the
+        message thread itself. Setting a new one waits for a running call. */
     void setChangeCallback (std::function<void()> callback);
 
     const std::vector<PresetEntry>& getFactoryPresetList() const noexcept { return factoryPresets; }
@@ -99,6 +105,7 @@ private:
 
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::function<void()> changeCallback;
+    juce::CriticalSection changeCallbackLock;
     std::function<juce::StringArray()> getExtraCallback;
     std::function<void (const juce::StringArray&)> applyExtraCallback;
     std::vector<PresetEntry> factoryPresets;
@@ -106,8 +113,8 @@ private:
     PresetEntry defaultEntry;
     AbSlot slots[2];
     int currentSlot = 0;
-    int currentId = 0;
-    bool modified = false;
+    std::atomic<int> currentId { 0 };
+    std::atomic<bool> modified { false };
     OrbekPlatform::NamedProcessLock* lock = nullptr;
     juce::String lastWriteError;
 

@@ -103,10 +103,22 @@ BaseToolBar::BaseToolBar (BaseAudioProcessor& processorToUse)
     addChildComponent (updateButton);
 
     refreshPresetState();
-    presetsLibrary->setChangeCallback ([this]
+    // A host restores a state or picks a program on a thread of its own: the
+    // bar is touched on the message thread only. The safe pointer is made
+    // here, on the message thread, and only copied on the host's.
+    presetsLibrary->setChangeCallback ([safeThis = juce::Component::SafePointer<BaseToolBar> (this)]
     {
-        presetDeleted = false;
-        refreshPresetState();
+        auto show = [safeThis]
+        {
+            if (safeThis == nullptr)
+                return;
+            safeThis->presetDeleted = false;
+            safeThis->refreshPresetState();
+        };
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            show();
+        else
+            juce::MessageManager::callAsync (std::move (show));
     });
 }
 
@@ -173,6 +185,9 @@ void BaseToolBar::refreshPresetState()
     const bool user = presetsLibrary->isUserPreset();
     saveButton.setEnabled (user);
     deleteButton.setEnabled (user);
+
+    if (onPresetStateShown)
+        onPresetStateShown();
 }
 
 void BaseToolBar::showAbSlot (int slot)

@@ -83,6 +83,9 @@ public:
 
     /** The preset button's text and whether save and delete are enabled. */
     void refreshPresetState();
+    /** Runs at the end of every refreshPresetState: lets a test see when, and
+        on which thread, the bar showed a change. */
+    std::function<void()> onPresetStateShown;
 
     /** The two menus as they would open now. Their items act through their
         own actions (the default preset's id 0 would read as "nothing

@@ -72,4 +72,16 @@ void LinearSlider::mouseUp (const juce::MouseEvent& e)
     juce::Slider::mouseUp (e);
     bubbleMouseUp();
 }
+
+void LinearSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    juce::Slider::mouseWheelMove (e, wheel);
+    if (isEnabled() && ! hasSeveralThumbs())
+        bubbleMouseWheel();
+}
+
+void LinearSlider::valueChanged()
+{
+    bubbleValueChanged();
+}
 } // namespace OrbekUI

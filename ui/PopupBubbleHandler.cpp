@@ -121,4 +121,20 @@ void PopupBubbleHandler::bubbleMouseUp()
         bubble->setDisplayTime (displayTimeMs);
     }
 }
+
+void PopupBubbleHandler::bubbleMouseWheel()
+{
+    showPopupBubble();
+    if (bubble != nullptr)
+    {
+        bubble->setText (getBubbleText());
+        bubble->setDisplayTime (displayTimeMs);
+    }
+}
+
+void PopupBubbleHandler::bubbleValueChanged()
+{
+    if (bubble != nullptr)
+        bubble->setText (getBubbleText());
+}
 } // namespace OrbekUI

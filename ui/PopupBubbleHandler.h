@@ -58,6 +58,12 @@ public:
     void bubbleMouseDown();
     void bubbleMouseDrag();
     void bubbleMouseUp();
+    /** A wheel step moved the value: shown (even within the reshow delay, as
+        a press is) with the new text, then counting down. */
+    void bubbleMouseWheel();
+    /** The value changed by any means (wheel, keys, a host): an open bubble
+        reads the new text. */
+    void bubbleValueChanged();
 
 protected:
     /** The control the bubble points at. */

@@ -96,4 +96,16 @@ void RotaryKnobSlider::paint (juce::Graphics& g)
     g.drawImage (knobImage, (getWidth() - frameWidth) / 2, (getHeight() - frameHeight) / 2, frameWidth, frameHeight,
                  0, frame * frameHeight, frameWidth, frameHeight, false);
 }
+
+void RotaryKnobSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    juce::Slider::mouseWheelMove (e, wheel);
+    if (isEnabled())
+        bubbleMouseWheel();
+}
+
+void RotaryKnobSlider::valueChanged()
+{
+    bubbleValueChanged();
+}
 } // namespace OrbekUI

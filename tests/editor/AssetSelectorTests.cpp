@@ -1,6 +1,7 @@
 #include "editor/AssetSelector.h"
 #include "tests/editor/TempLibrary.h"
 #include "tests/support/MessagePump.h"
+#include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,16 @@ TEST_F (AssetSelectorTest, HowOftenAChoiceIsReported)
         const char* folder;
         const char* asset;
     };
+    const auto rootName = library.root.getFileName();
     const Case cases[] = {
         { "a current file in the library is shown, not reported", [&] { setLibrary (library.path ("Boutique/b.nam")); },
           0, "Boutique", "b" },
-        { "no current file: the first folder with assets in scan order", [&] { setLibrary(); }, 1, "Zeta", "z1" },
-        { "a current file outside the library: the same fallback", [&] { setLibrary (outside.path ("Elsewhere/e.nam")); },
-          1, "Zeta", "z1" },
-        { "a file only in the root is not in the library", [&] { setLibrary (library.path ("root.nam")); }, 1, "Zeta",
-          "z1" },
+        { "no current file: the first folder with assets in scan order, nothing chosen", [&] { setLibrary(); }, 0,
+          "Zeta", "Nothing loaded" },
+        { "a current file outside the library: shown under its own folder",
+          [&] { setLibrary (outside.path ("Elsewhere/e.nam")); }, 0, "Elsewhere", "e" },
+        { "a file only in the root is not in the library, and shown as it is",
+          [&] { setLibrary (library.path ("root.nam")); }, 0, rootName.toRawUTF8(), "root" },
         { "a current file reached through a folder link is the library file",
           [&] { setLibrary (linkHolder.file ("lib").getChildFile ("amps/a.nam").getFullPathName()); }, 0, "amps", "a" },
         { "setCurrentFile never reports",
@@ -82,15 +85,22 @@ TEST_F (AssetSelectorTest, HowOftenAChoiceIsReported)
               EXPECT_TRUE (selector.setCurrentFile (library.path ("Zeta/z2.nam")));
           },
           0, "Zeta", "z2" },
-        { "setCurrentFile outside the library changes nothing, the next scan falls back (to the remembered z2)",
+        { "setCurrentFile outside the library shows it, and so does the next scan",
           [&]
           {
               setLibrary (library.path ("amps/a.nam"));
               EXPECT_FALSE (selector.setCurrentFile (outside.path ("Elsewhere/e.nam")));
-              EXPECT_EQ (assetText(), "a");
+              EXPECT_TRUE (selector.isShowingOutsideFile());
               setLibrary();
           },
-          1, "Zeta", "z2" },
+          0, "Elsewhere", "e" },
+        { "setCurrentFile with nothing: the folder stays, nothing is chosen",
+          [&]
+          {
+              setLibrary (library.path ("Boutique/b.nam"));
+              EXPECT_FALSE (selector.setCurrentFile ({}));
+          },
+          0, "Boutique", "Nothing loaded" },
         { "an empty current path keeps trying the previous one",
           [&]
           {
@@ -99,7 +109,7 @@ TEST_F (AssetSelectorTest, HowOftenAChoiceIsReported)
           },
           0, "Boutique", "b" },
         { "a path that differs in case is a different file",
-          [&] { setLibrary (library.path ("Boutique/B.nam")); }, 1, "Zeta", "z2" },
+          [&] { setLibrary (library.path ("Boutique/B.nam")); }, 0, "Boutique", "B" },
     };
 
     for (const auto& c : cases)
@@ -132,6 +142,7 @@ TEST_F (AssetSelectorTest, FilesWhoseNamesAreNotTextAreShownGreyedWithTheReason)
     TempLibrary odd ({ "F/ok.nam" });
     std::ofstream (odd.root.getFullPathName().toStdString() + "/F/caf\xe9.nam") << "x";
     selector.setLibrary ({ odd.root }, "*.nam", {});
+    selector.getNextButton().onClick();
     EXPECT_EQ (assetText(), "ok");
 
     const auto menu = selector.createAssetMenu();
@@ -141,6 +152,48 @@ TEST_F (AssetSelectorTest, FilesWhoseNamesAreNotTextAreShownGreyedWithTheReason)
     EXPECT_EQ (menu.getItems()[1].text, juce::String::fromUTF8 ("caf\xc3\xa9 (file name is not valid text)"));
     EXPECT_FALSE (menu.getItems()[1].isEnabled);
     EXPECT_EQ (reported, juce::StringArray (odd.path ("F/ok.nam"))) << "only the usable file is ever chosen";
+}
+
+TEST_F (AssetSelectorTest, WithNothingLoadedTheNextArrowTakesTheFirstAsset)
+{
+    selector.setNothingLoadedText ("No model loaded");
+    setLibrary();
+    EXPECT_EQ (assetText(), "No model loaded");
+    EXPECT_FALSE (selector.getPreviousButton().isEnabled());
+    ASSERT_TRUE (selector.getNextButton().isEnabled());
+    const auto assetMenu = selector.createAssetMenu();
+    for (const auto& item : assetMenu.getItems())
+        EXPECT_FALSE (item.isTicked) << item.text;
+
+    selector.getNextButton().onClick();
+    EXPECT_EQ (reported, juce::StringArray (library.path ("Zeta/z1.nam")));
+    EXPECT_EQ (assetText(), "z1");
+}
+
+TEST_F (AssetSelectorTest, AnOutsideFileOffersOnlyItselfAndNoSteps)
+{
+    TempLibrary outside ({ "Downloads/Friend's rig.nam" });
+    setLibrary (outside.path ("Downloads/Friend's rig.nam"));
+    EXPECT_EQ (folderText(), "Downloads");
+    EXPECT_EQ (assetText(), "Friend's rig");
+    EXPECT_FALSE (selector.getPreviousButton().isEnabled());
+    EXPECT_FALSE (selector.getNextButton().isEnabled());
+    selector.getNextButton().onClick();
+
+    const auto menu = selector.createAssetMenu();
+    ASSERT_EQ (menu.getItems().size(), 1u);
+    EXPECT_EQ (menu.getItems()[0].text, "Friend's rig");
+    EXPECT_TRUE (menu.getItems()[0].isTicked);
+    EXPECT_FALSE (menu.getItems()[0].action) << "choosing it again changes nothing";
+    const auto folderMenu = selector.createFolderMenu();
+    for (const auto& item : folderMenu.getItems())
+        EXPECT_FALSE (item.isTicked) << item.text;
+    EXPECT_TRUE (reported.isEmpty());
+
+    // A library folder chosen from the menu is the user's choice.
+    chooseFolder ("amps");
+    EXPECT_EQ (reported, juce::StringArray (library.path ("amps/a.nam")));
+    EXPECT_FALSE (selector.isShowingOutsideFile());
 }
 
 TEST_F (AssetSelectorTest, FoldersThatDifferOnlyInCaseAreOneAndBothFilesAreFound)
@@ -285,7 +338,9 @@ TEST_F (AssetSelectorTest, AChoiceThatSetsTheLibraryAgainRescansAfterItHasFinish
         EXPECT_EQ (selector.getCurrentFile(), file.getFullPathName());
     };
 
-    setLibrary(); // the fallback reports, and the owner rescans from inside
+    setLibrary();
+    EXPECT_TRUE (reported.isEmpty());
+    selector.getNextButton().onClick(); // reports, and the owner rescans from inside
     EXPECT_EQ (reported, juce::StringArray (library.path ("Zeta/z1.nam")));
     EXPECT_EQ (assetText(), "z1");
     EXPECT_TRUE (selector.getNextButton().isEnabled());
@@ -308,6 +363,8 @@ TEST_F (AssetSelectorTest, AChoiceMayDeleteTheSelector)
     auto owned = std::make_unique<AssetSelector>();
     owned->onFileSelected = [&owned] (const juce::File&) { owned.reset(); };
     owned->setLibrary ({ library.root }, "*.nam", {});
+    ASSERT_NE (owned, nullptr) << "showing chooses nothing";
+    owned->getNextButton().onClick();
     EXPECT_EQ (owned, nullptr);
 }
 
@@ -354,7 +411,7 @@ TEST_F (AssetSelectorTest, LayoutOfTheTwoRows)
 TEST (AssetSelectorButtons, Geometry)
 {
     EXPECT_EQ (AssetSelectorButton::textArea (734, 30, AssetSelectorButton::fontHeightFor (30)),
-               juce::Rectangle<int> (9, 4, 716, 22));
+               juce::Rectangle<int> (9, 4, 700, 22)); // ends 2 pixels short of the arrow
     EXPECT_FLOAT_EQ (AssetSelectorButton::fontHeightFor (30), 16.0f);
     EXPECT_FLOAT_EQ (AssetSelectorButton::fontHeightFor (10), 8.0f);
 
@@ -372,4 +429,37 @@ TEST (AssetSelectorButtons, Geometry)
 
     const auto flat = Nav::triangle (30, 4, 1);
     EXPECT_EQ (flat[1].y, flat[2].y); // no height: nothing visible
+}
+
+TEST (AssetSelectorButtons, ALongNameStopsShortOfTheArrow)
+{
+    // Text and arrow in colours of their own, so each pixel says which it is.
+    auto& theme = OrbekUI::UiTheme::get();
+    const auto savedText = theme.secondaryTextColour, savedIcon = theme.iconColour;
+    theme.secondaryTextColour = juce::Colour (0xff00ff00);
+    theme.iconColour = juce::Colour (0xffff0000);
+
+    AssetSelectorButton button;
+    button.setSize (734, 30);
+    button.setButtonText (juce::String::repeatedString ("Marshall JCM800 Crunch ", 12));
+    juce::Image image (juce::Image::ARGB, 734, 30, true);
+    {
+        juce::Graphics g (image);
+        button.paintButton (g, false, false);
+    }
+    theme.secondaryTextColour = savedText;
+    theme.iconColour = savedIcon;
+
+    int textPixels = 0;
+    const auto arrowLeft = (int) std::floor (AssetSelectorButton::arrowCorners (734, 30)[0].x);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getGreen() <= p.getRed() + 40)
+                continue;
+            ++textPixels;
+            ASSERT_LT (x, arrowLeft) << "text under the arrow at " << x << ", " << y;
+        }
+    EXPECT_GT (textPixels, 1000) << "the name is drawn";
 }

@@ -7,6 +7,7 @@
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ TEST_F (MainPanel, LaysOutEveryControlAtItsPlace)
     EXPECT_EQ (panel->getModelSelector().getBounds(), juce::Rectangle<int> (400, 318, 734, 64));
     EXPECT_EQ (panel->getIrSelector().getBounds(), juce::Rectangle<int> (400, 408, 734, 64));
     EXPECT_EQ (panel->getModelSelector().getBounds().getCentre(), juce::Point<int> (767, 350));
+    // Two lines above the selectors, starting where the rows' text starts.
+    EXPECT_EQ (panel->getLoadNotice().getBounds(), juce::Rectangle<int> (409, 277, 725, 38));
 
     EXPECT_EQ (panel->getModelIcon().getBounds(), juce::Rectangle<int> (310, 318, 82, 64));
     EXPECT_EQ (panel->getIrIcon().getBounds(), juce::Rectangle<int> (310, 408, 82, 64));
@@ -208,3 +211,39 @@ TEST_F (MainPanel, WithNoLibraryFoldersNothingIsSelectedOrLoaded)
     EXPECT_TRUE (processor->getSettingsFile()->containsKey ("irLibraryRoots"));
 }
 } // namespace
+
+TEST (LoadNoticeTest, DrawsItsLinesInTheWarningColourAndNothingWithoutThem)
+{
+    LoadNotice notice;
+    notice.setSize (725, 2 * LoadNotice::lineHeight);
+    const auto warning = OrbekUI::UiTheme::get().alertWarningColour;
+    auto countWarningPixels = [&] (juce::Rectangle<int> area)
+    {
+        juce::Image image (juce::Image::ARGB, notice.getWidth(), notice.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            notice.paint (g);
+        }
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += image.getPixelAt (x, y) == warning ? 1 : 0;
+        return count;
+    };
+    const juce::Rectangle<int> top (0, 0, 725, LoadNotice::lineHeight), bottom (0, LoadNotice::lineHeight, 725, LoadNotice::lineHeight);
+
+    EXPECT_EQ (countWarningPixels (notice.getLocalBounds()), 0);
+    bool clicks = true, childClicks = true;
+    notice.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks) << "clicks go through to the panel";
+
+    // One message: on the line nearest the selectors; empty ones are left out.
+    notice.setMessages ({ "", "Cabinet: \"Borrowed 2x12.wav\" could not be found." });
+    EXPECT_EQ (notice.getMessages().size(), 1);
+    EXPECT_EQ (countWarningPixels (top), 0);
+    EXPECT_GT (countWarningPixels (bottom), 100);
+
+    notice.setMessages ({ "Model: \"Half.nam\" is not a model file.", "Cabinet: \"Borrowed 2x12.wav\" could not be found." });
+    EXPECT_GT (countWarningPixels (top), 100);
+    EXPECT_GT (countWarningPixels (bottom), 100);
+}

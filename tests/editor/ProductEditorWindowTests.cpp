@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -340,7 +341,7 @@ TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() == nullptr; }));
 }
 
-TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorPicksFromIt)
+TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorOffersIt)
 {
     vandrel::test::TempLibrary library;
     library.add ({ "amps/" });
@@ -358,10 +359,18 @@ TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorPicksFromIt)
     const auto onDisk = juce::JSON::parse (processor->getSettingsFile()->getFile().loadFileAsString());
     EXPECT_EQ (onDisk["namLibraryRoots"].toString(), library.root.getFullPathName()) << "written at once";
 
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/clean.nam")) << "the new library's model is loaded";
-    EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/clean.nam"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
     EXPECT_EQ (namEditor.getPaths(), std::vector<juce::File> { library.root });
+
+    // Offered, not chosen: the sound changes when the user picks.
+    auto& selector = panel().getModelSelector();
+    EXPECT_EQ (processor->requestedModelFile, juce::File());
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (selector.getFolderButton().getButtonText(), "amps");
+    EXPECT_EQ (selector.getAssetButton().getButtonText(), "No model loaded");
+    selector.getNextButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedModelFile == library.file ("amps/clean.nam"); }));
+    EXPECT_EQ (selector.getCurrentFile(), library.path ("amps/clean.nam"));
+    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
 }
 
 TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsTheList)
@@ -412,6 +421,159 @@ TEST_F (ProductEditor, AFolderWhoseNameHoldsALineBreakWarnsAndIsNotStored)
     EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
 }
 
+TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageThread)
+{
+    startProcessor();
+    auto& presets = processor->getPresetsLibrary();
+    juce::MemoryBlock modifiedState, cleanState;
+    presets.setModified (true);
+    processor->getStateInformation (modifiedState);
+    presets.setModified (false);
+    processor->getStateInformation (cleanState);
+
+    openEditor (true);
+    auto& bar = *editor->getToolBar();
+    const auto name = presets.getCurrentPreset().name;
+    ASSERT_EQ (bar.getPresetButton().getButtonText(), name);
+
+    std::atomic<int> shown { 0 }, shownElsewhere { 0 };
+    bar.onPresetStateShown = [&] {
+        ++shown;
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++shownElsewhere;
+    };
+
+    // Restored again and again while the message loop paints, as a host may
+    // while the editor is open; the last state has the preset modified.
+    std::atomic<bool> restored { false };
+    std::thread host ([&] {
+        for (int i = 0; i < 21; ++i)
+        {
+            const auto& state = i % 2 == 0 ? modifiedState : cleanState;
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        restored = true;
+    });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored.load(); }, 30000ms));
+    host.join();
+    EXPECT_TRUE (presets.isModified());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getPresetButton().getButtonText() == name + " *"; }, 10000ms))
+        << bar.getPresetButton().getButtonText();
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (bar.getPresetButton().getButtonText(), name + " *") << "the last state's word stands";
+    EXPECT_GT (shown.load(), 0);
+    EXPECT_EQ (shownElsewhere.load(), 0) << "the bar was touched on the host's thread";
+    bar.onPresetStateShown = nullptr;
+}
+
+/** One selector's side of the processor, for cases run on both. */
+struct LoadSide
+{
+    const char* name;
+    const char* good;
+    const char* broken;
+    const char* brokenContent;
+    const char* other;
+    AssetSelector& (MainComponent::*selector)() noexcept;
+    void (OrbekNAMAudioProcessor::*request)(const juce::File&);
+    juce::File (OrbekNAMAudioProcessor::*loaded)() const;
+    const char* noFileText;
+};
+
+void PrintTo (const LoadSide& side, std::ostream* os)
+{
+    *os << side.name;
+}
+
+const LoadSide loadSides[] = {
+    { "model", "amps/good.nam", "amps/truncated.nam", R"({"version":"0.5.4","architecture":"Line)", "amps/zz clean.nam",
+      &MainComponent::getModelSelector, &OrbekNAMAudioProcessor::setModelFile, &OrbekNAMAudioProcessor::getLoadedModelFile,
+      "No model loaded" },
+    { "cabinet", "cabs/good.wav", "cabs/song.wav", "ID3 this is an MP3, named .wav", "cabs/zz open back.wav",
+      &MainComponent::getIrSelector, &OrbekNAMAudioProcessor::setImpulseResponseFile,
+      &OrbekNAMAudioProcessor::getLoadedIrFile, "No cabinet loaded" },
+};
+
+class LoadFailures : public ProductEditor, public ::testing::WithParamInterface<LoadSide>
+{
+protected:
+    void SetUp() override
+    {
+        ProductEditor::SetUp();
+        library.add ({ "amps/", "cabs/" });
+        vandrel::test::writeGainModel (library.file ("amps/good.nam"), 0.5f);
+        vandrel::test::writeGainModel (library.file ("amps/zz clean.nam"), 0.7f);
+        for (const char* cabinet : { "cabs/good.wav", "cabs/zz open back.wav" })
+            vandrel::test::writeWav (library.file (cabinet), { { 1.0f, 0.5f, 0.25f } }, 48000.0);
+        library.file (GetParam().broken).replaceWithText (GetParam().brokenContent);
+        startProcessor();
+        setLibraryRoots ("namLibraryRoots", library.root);
+        setLibraryRoots ("irLibraryRoots", library.root);
+    }
+
+    AssetSelector& selector() { return (panel().*GetParam().selector)(); }
+    juce::File loaded() { return (processor.get()->*GetParam().loaded)(); }
+
+    vandrel::test::TempLibrary library;
+};
+
+TEST_P (LoadFailures, APickThatFailsIsSaidSoAndThePlayingFileIsShownAgain)
+{
+    (processor.get()->*GetParam().request) (library.file (GetParam().good));
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1); // takes it up: it plays
+    openEditor();
+    ASSERT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
+    EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
+
+    // Chosen: shown at once, while it loads.
+    selector().getNextButton().onClick();
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().broken));
+
+    // Failed: what plays is shown again, and the notice names the file.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
+    pumpMessagesFor (100ms); // the selector's own rescan has run as well
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
+    EXPECT_EQ (loaded(), library.file (GetParam().good)) << "the previous file still plays";
+    const auto messages = panel().getLoadNotice().getMessages();
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (juce::File (GetParam().broken).getFileName())) << messages[0];
+
+    // A file that loads takes the notice away.
+    const auto menu = selector().createAssetMenu();
+    ASSERT_EQ (menu.getItems().size(), 3u);
+    menu.getItems()[2].action();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return loaded() == library.file (GetParam().other); }, 30000ms));
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().other));
+}
+
+TEST_P (LoadFailures, AtStartASavedFileThatIsGoneShowsNoFileAndSaysWhich)
+{
+    const auto gone = library.file (GetParam().good);
+    (processor.get()->*GetParam().request) (gone);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    log.reset();
+    processor.reset();
+    ASSERT_TRUE (gone.deleteFile());
+
+    startProcessor();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    openEditor();
+
+    EXPECT_EQ (selector().getCurrentFile(), "");
+    EXPECT_EQ (selector().getAssetButton().getButtonText(), GetParam().noFileText) << "not the saved file's name";
+    const auto messages = panel().getLoadNotice().getMessages();
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (gone.getFileName())) << messages[0];
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified()) << "opening changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P (BothSelectors, LoadFailures, ::testing::ValuesIn (loadSides),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 //==============================================================================
 /** A library of links to two of the shared models and the two shared
     cabinets; the data itself stays where it is. */
@@ -452,25 +614,33 @@ protected:
     int reports = 0;
 };
 
-TEST_F (SharedLibrary, OpeningWithNothingLoadedPicksTheFirstModelAndCabinet)
+TEST_F (SharedLibrary, OpeningWithNothingLoadedChoosesNothing)
 {
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam"));
-    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-a.wav"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (processor->requestedModelFile, juce::File());
+    EXPECT_EQ (processor->requestedIrFile, juce::File());
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+    EXPECT_EQ (panel().getModelSelector().getAssetButton().getButtonText(), "No model loaded");
+    EXPECT_EQ (panel().getIrSelector().getAssetButton().getButtonText(), "No cabinet loaded");
+    EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
 }
 
-TEST_F (SharedLibrary, AModelOutsideTheLibraryIsReplacedByTheDefaultFoldersFirst)
+TEST_F (SharedLibrary, AFileOutsideTheLibraryIsShownAsItIsAndKept)
 {
-    vandrel::test::TempLibrary elsewhere;
-    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("loose.nam"), 0.5f);
+    vandrel::test::TempLibrary elsewhere ({ "Downloads/" });
+    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("Downloads/loose.nam"), 0.5f);
     processor->setModelFile (outside);
     processor->setImpulseResponseFile (library.file ("cabs/cabinet-b.wav"));
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, library.file ("amps/lstm.nam")) << "outside: the default folder's first";
-    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav")) << "inside: kept";
+    EXPECT_EQ (processor->requestedModelFile, outside) << "viewing changes nothing";
+    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav"));
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+
+    auto& selector = panel().getModelSelector();
+    EXPECT_TRUE (selector.isShowingOutsideFile());
+    EXPECT_EQ (selector.getFolderButton().getButtonText(), "Downloads");
+    EXPECT_EQ (selector.getAssetButton().getButtonText(), "loose");
     EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-b.wav"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified()) << "the replacement flags the preset";
 }
 
 TEST_F (SharedLibrary, FilesInsideTheLibraryOpenWithoutFlaggingThePreset)
@@ -484,6 +654,8 @@ TEST_F (SharedLibrary, FilesInsideTheLibraryOpenWithoutFlaggingThePreset)
 
 TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
 {
+    processor->setModelFile (library.file ("amps/lstm.nam"));
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-a.wav"));
     openEditor();
     processor->getPresetsLibrary().setModified (false);
 
@@ -495,13 +667,15 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
     panel().getIrSelector().getNextButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedIrFile == library.file ("cabs/cabinet-b.wav"); }));
 
-    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
-    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam")) << "the next block loads it";
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam"));
     EXPECT_EQ (processor->getLoadedIrFile(), library.file ("cabs/cabinet-b.wav"));
 }
 
 TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
 {
+    processor->setModelFile (library.file ("amps/lstm.nam"));
+    processor->setImpulseResponseFile (library.file ("cabs/cabinet-a.wav"));
     openEditor();
     vandrel::test::playSine (*processor, 110.0, 48000.0, 1); // lstm and cabinet-a play
     juce::MemoryBlock state;
@@ -522,6 +696,15 @@ TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getCurrentFile() == library.path ("amps/lstm.nam"); }));
     EXPECT_EQ (panel().getIrSelector().getCurrentFile(), library.path ("cabs/cabinet-a.wav"));
     EXPECT_EQ (reports, 0);
+
+    // A preset whose model lies outside the library: its file, not the previous name.
+    vandrel::test::TempLibrary elsewhere ({ "Friends/" });
+    const auto outside = vandrel::test::writeGainModel (elsewhere.file ("Friends/rig.nam"), 0.5f);
+    processor->applyExtraPresetData ({ "modelFile", outside.getFullPathName(), "irFile", library.path ("cabs/cabinet-a.wav") });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getAssetButton().getButtonText() == "rig"; }));
+    EXPECT_EQ (panel().getModelSelector().getFolderButton().getButtonText(), "Friends");
+    EXPECT_EQ (reports, 0);
+    EXPECT_EQ (processor->requestedModelFile, outside);
 }
 
 //==============================================================================

@@ -54,8 +54,10 @@ TEST_P (NonFiniteOutputTest, BlockIsSilencedAndTheStageForgetsIt)
     if (c.eq)
         setPlainValue (*processor, "bass", 20.0f);
     processor->setModelFile (writeLinearModel (temp.file ("amp.nam"), c.taps, c.bias));
+    EXPECT_TRUE (waitForLoads (*processor));
     if (c.irTaps > 0)
         processor->setImpulseResponseFile (writeWav (temp.file ("cab.wav"), { std::vector<float> (static_cast<size_t> (c.irTaps), 1.0f) }, 48000.0));
+    EXPECT_TRUE (waitForLoads (*processor));
 
     auto loud = constantBuffer (2, 512, c.firstInput);
     process (*processor, loud);
@@ -94,6 +96,7 @@ TEST (NonFiniteInputTest, HostNaNsReadAsSilenceAndLeaveNoTrace)
     TemporaryFolder temp;
     auto processor = makeProcessor (1, 2);
     processor->setModelFile (writeLinearModel (temp.file ("amp.nam"), { 0.5, 0.5 }, 0.0));
+    EXPECT_TRUE (waitForLoads (*processor));
     auto warm = constantBuffer (2, 512, 0.0f);
     process (*processor, warm);
 

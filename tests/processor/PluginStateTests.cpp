@@ -54,7 +54,9 @@ protected:
     {
         auto processor = makeProcessor (2, 2);
         processor->setModelFile (modelFile);
+        EXPECT_TRUE (waitForLoads (*processor));
         processor->setImpulseResponseFile (irFile);
+        EXPECT_TRUE (waitForLoads (*processor));
         auto buffer = constantBuffer (2, 512, 0.1f);
         process (*processor, buffer);
         EXPECT_EQ (processor->getLoadedModelFile(), modelFile);
@@ -221,6 +223,7 @@ TEST_F (PluginStateTest, StateSavedBeforeAnyAudioKeepsTheFiles)
     EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (modelFile.getFullPathName()));
     EXPECT_EQ (stateOf (*target)["irFile"], juce::var (irFile.getFullPathName()));
     EXPECT_EQ (target->getExtraPresetData(), files);
+    EXPECT_TRUE (waitForLoads (*target));
 
     auto buffer = constantBuffer (2, 512, 0.1f);
     process (*target, buffer);
@@ -232,9 +235,9 @@ TEST_F (PluginStateTest, StateSavedBeforeAnyAudioKeepsTheFiles)
     const auto badIr = root.getChildFile ("broken.wav");
     ASSERT_TRUE (badIr.replaceWithText ("RIFF"));
     target->setModelFile (broken);
+    EXPECT_TRUE (waitForLoads (*target));
     target->setImpulseResponseFile (badIr);
-    EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (broken.getFullPathName())) << "asked for, not yet tried";
-    EXPECT_EQ (stateOf (*target)["irFile"], juce::var (badIr.getFullPathName()));
+    EXPECT_TRUE (waitForLoads (*target));
     process (*target, buffer);
     EXPECT_EQ (target->getLoadedModelFile(), modelFile);
     EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (modelFile.getFullPathName()));

@@ -30,6 +30,7 @@ void loadModel (OrbekNAMAudioProcessor& processor, const juce::File& model, int 
 {
     setNormalisedValue (processor, "noiseGateActive", 0.0f);
     processor.setModelFile (model);
+    EXPECT_TRUE (waitForLoads (processor));
     auto warm = constantBuffer (channels, 16, 0.0f);
     process (processor, warm);
     ASSERT_EQ (processor.getLoadedModelFile(), model);
@@ -124,6 +125,7 @@ TEST (ProcessorAudio, FailedModelRequestKeepsPlayingAndIsNotRetriedUntilAskedAga
     const auto broken = temp.file ("broken.nam");
     broken.replaceWithText ("{ not a model");
     processor->setModelFile (broken);
+    EXPECT_TRUE (waitForLoads (*processor));
     auto buffer = constantBuffer (1, 64, 0.4f);
     process (*processor, buffer);
     EXPECT_EQ (processor->getLoadedModelFile(), good);
@@ -136,6 +138,7 @@ TEST (ProcessorAudio, FailedModelRequestKeepsPlayingAndIsNotRetriedUntilAskedAga
 
     // Asking again loads it.
     processor->setModelFile (broken);
+    EXPECT_TRUE (waitForLoads (*processor));
     auto again = constantBuffer (1, 64, 0.4f);
     process (*processor, again);
     EXPECT_EQ (processor->getLoadedModelFile(), broken);
@@ -143,6 +146,7 @@ TEST (ProcessorAudio, FailedModelRequestKeepsPlayingAndIsNotRetriedUntilAskedAga
 
     // A missing file is ignored the same way.
     processor->setModelFile (temp.file ("missing.nam"));
+    EXPECT_TRUE (waitForLoads (*processor));
     process (*processor, again);
     EXPECT_EQ (processor->getLoadedModelFile(), broken);
 }
@@ -157,6 +161,7 @@ TEST (ProcessorAudio, ModelWithMoreChannelsThanTheChainFeedsIsRefused)
     for (const auto& [in, out] : { std::pair { 2, 2 }, std::pair { 1, 2 }, std::pair { 2, 1 } })
     {
         processor->setModelFile (writeGainModel (temp.file ("multi" + juce::String (in) + juce::String (out) + ".nam"), 1.0f, in, out));
+        EXPECT_TRUE (waitForLoads (*processor));
         auto buffer = constantBuffer (2, 64, 0.4f);
         process (*processor, buffer);
         EXPECT_EQ (processor->getLoadedModelFile(), mono) << in << " in, " << out << " out";

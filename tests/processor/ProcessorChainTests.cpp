@@ -75,6 +75,7 @@ struct Fixture
         : processor (makeProcessor (1, 2, rate, block))
     {
         processor->setModelFile (writeGainModel (temp.file ("unity.nam"), 1.0f));
+        EXPECT_TRUE (waitForLoads (*processor));
         setNormalisedValue (*processor, "noiseGateActive", 0.0f);
         runOneBlock (*processor);
     }
@@ -126,6 +127,7 @@ TEST (ProcessorChain, ToneChangesMadeWithoutAModelApplyOnceOneLoads)
     runOneBlock (*processor); // no model: the band is not updated yet
 
     processor->setModelFile (writeGainModel (temp.file ("unity.nam"), 1.0f));
+    EXPECT_TRUE (waitForLoads (*processor));
     const float level = steadyRms (*processor, wholePeriods (100), 0.25f);
     EXPECT_LT (juce::Decibels::gainToDecibels (level / (0.25f / std::sqrt (2.0f))), -10.0f);
 }
@@ -174,6 +176,7 @@ TEST (ProcessorChain, UnitImpulseResponseIsMinus18dBAndItsSwitchBypassesIt)
 {
     Fixture f;
     f.processor->setImpulseResponseFile (f.unitImpulse());
+    EXPECT_TRUE (waitForLoads (*f.processor));
     auto buffer = sine (2, 512, 0.5f, 440.0);
     const auto dry = buffer;
     process (*f.processor, buffer);
@@ -196,19 +199,20 @@ TEST (ProcessorChain, RealCabinetIsResampledCutAndSurvivesARateChange)
     Fixture f;
     const juce::File file (cabinet.string());
     f.processor->setImpulseResponseFile (file);
+    EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
     ASSERT_EQ (f.processor->getLoadedIrFile(), file);
-    ASSERT_NE (f.processor->irConvolver, nullptr);
-    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 8192u);
-    EXPECT_EQ (f.processor->irConvolver->getRawSampleRate(), 44100.0);
+    ASSERT_NE (f.processor->getImpulseResponseWhileStopped(), nullptr);
+    EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getTapCount(), 8192u);
+    EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getRawSampleRate(), 44100.0);
 
     const float at48k = steadyRms (*f.processor, wholePeriods (5), 0.25f);
     EXPECT_GT (at48k, 1e-4f);
 
     f.processor->prepareToPlay (96000.0, 512);
     ASSERT_EQ (f.processor->getLoadedIrFile(), file);
-    EXPECT_EQ (f.processor->irConvolver->getSampleRate(), 96000.0);
-    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 8192u);
+    EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
+    EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getTapCount(), 8192u);
 
     auto buffer = sine (2, 512, 0.25f, 440.0);
     process (*f.processor, buffer);
@@ -219,9 +223,10 @@ TEST (ProcessorChain, ImpulseResponseAtTwiceTheRateIsLongerAndHalfAsLoud)
 {
     Fixture f (96000.0);
     f.processor->setImpulseResponseFile (f.unitImpulse (48000.0));
+    EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
-    ASSERT_NE (f.processor->irConvolver, nullptr);
-    EXPECT_EQ (f.processor->irConvolver->getTapCount(), 2u);
+    ASSERT_NE (f.processor->getImpulseResponseWhileStopped(), nullptr);
+    EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getTapCount(), 2u);
 
     // An impulse through the chain: half of -18 dB, then the interpolated
     // sample halfway down to the padding (9/16 of the first).
@@ -239,6 +244,7 @@ TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
     Fixture f;
     const auto good = f.unitImpulse();
     f.processor->setImpulseResponseFile (good);
+    EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
     ASSERT_EQ (f.processor->getLoadedIrFile(), good);
 
@@ -261,6 +267,7 @@ TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
         const auto file = f.temp.file (juce::String (row.name).replaceCharacter (' ', '_') + ".wav");
         file.replaceWithData (row.bytes.getData(), row.bytes.getSize());
         f.processor->setImpulseResponseFile (file);
+        EXPECT_TRUE (waitForLoads (*f.processor));
         auto buffer = constantBuffer (2, 64, 0.5f);
         process (*f.processor, buffer);
         EXPECT_EQ (f.processor->getLoadedIrFile(), good);
@@ -281,11 +288,12 @@ TEST (ProcessorChain, ImpulseResponseHeaderThatOverstatesItsLengthLoadsWhatIsThe
     const auto file = f.temp.file ("liar.wav");
     file.replaceWithData (bytes.getData(), bytes.getSize());
     f.processor->setImpulseResponseFile (file);
+    EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
     ASSERT_EQ (f.processor->getLoadedIrFile(), file);
-    ASSERT_NE (f.processor->irConvolver, nullptr);
-    EXPECT_LE (f.processor->irConvolver->getRawSamples().size(), 1100u);
-    EXPECT_NEAR (f.processor->irConvolver->getRawSamples()[0], 0.5f, 1e-4f);
+    ASSERT_NE (f.processor->getImpulseResponseWhileStopped(), nullptr);
+    EXPECT_LE (f.processor->getImpulseResponseWhileStopped()->getRawSamples().size(), 1100u);
+    EXPECT_NEAR (f.processor->getImpulseResponseWhileStopped()->getRawSamples()[0], 0.5f, 1e-4f);
 }
 
 TEST (ProcessorChain, StereoImpulseResponseIsAveragedToMono)
@@ -293,6 +301,7 @@ TEST (ProcessorChain, StereoImpulseResponseIsAveragedToMono)
     Fixture f;
     const auto file = writeWav (f.temp.file ("cancel.wav"), { { 1.0f, 0.5f, 0.25f }, { -1.0f, -0.5f, -0.25f } }, 48000.0);
     f.processor->setImpulseResponseFile (file);
+    EXPECT_TRUE (waitForLoads (*f.processor));
     auto buffer = sine (2, 256, 0.5f, 300.0);
     process (*f.processor, buffer);
     ASSERT_EQ (f.processor->getLoadedIrFile(), file);

@@ -206,35 +206,40 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     auto processor = makeProcessor (1, 2);
     const auto modelFile = writeGainModel (temp.file ("gain.nam"), 0.5f);
     processor->setModelFile (modelFile);
+    EXPECT_TRUE (waitForLoads (*processor));
     auto buffer = constantBuffer (2, 64, 0.1f);
     process (*processor, buffer);
 
     EXPECT_EQ (processor->getExtraPresetData(), strings ({ "modelFile", modelFile.getFullPathName(), "irFile", "" }));
 
-    // The loaded model and a missing IR: nothing to change, no callback.
+    // The loaded model and a missing IR: nothing to load, but the missing
+    // file is reported.
     int callbacks = 0;
     processor->setFilesChangedCallback ([&callbacks] { ++callbacks; });
     processor->applyExtraPresetData (strings ({ "modelFile", modelFile.getFullPathName(), "irFile", temp.file ("none.wav").getFullPathName() }));
-    EXPECT_EQ (callbacks, 0);
+    EXPECT_EQ (callbacks, 1);
+    EXPECT_EQ (processor->getIrLoadError(), "\"none.wav\" could not be found.");
+    EXPECT_EQ (processor->requestedIrFile, juce::File()) << "nothing is asked for";
+    EXPECT_EQ (processor->getSavedIrFile(), juce::File());
     processor->applyExtraPresetData (juce::StringArray());
-    EXPECT_EQ (callbacks, 0);
+    EXPECT_EQ (callbacks, 1);
 
     const auto other = writeGainModel (temp.file ("other.nam"), 0.25f);
     processor->applyExtraPresetData (strings ({ "modelFile", other.getFullPathName(), "irFile" }));
-    EXPECT_EQ (callbacks, 1);
+    EXPECT_EQ (callbacks, 2);
     EXPECT_EQ (processor->requestedModelFile, other);
 
     // Of two pairs with the same key, the later one counts.
     const auto third = writeGainModel (temp.file ("third.nam"), 0.75f);
     processor->applyExtraPresetData (strings ({ "modelFile", third.getFullPathName(), "modelFile", other.getFullPathName() }));
     EXPECT_EQ (processor->requestedModelFile, other);
-    EXPECT_EQ (callbacks, 1) << "the later pair names the file already asked for";
+    EXPECT_EQ (callbacks, 2) << "the later pair names the file already asked for";
 
     // An empty state object clears nothing, keeps the mute flag and still calls back.
     processor->tunerMute = true;
     juce::DynamicObject empty;
     processor->loadExtraState (&empty);
-    EXPECT_EQ (callbacks, 2);
+    EXPECT_EQ (callbacks, 3);
     EXPECT_TRUE (processor->tunerMute.load());
     EXPECT_EQ (processor->requestedModelFile, other);
 
@@ -243,7 +248,7 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     const auto& props = saved.getProperties();
     ASSERT_EQ (props.size(), 3);
     EXPECT_EQ (props.getName (0).toString(), "modelFile");
-    // No audio ran since "other" was asked for: the request is what is saved.
+    // Loading or loaded, "other" is what is saved.
     EXPECT_EQ (props.getValueAt (0).toString(), other.getFullPathName());
     EXPECT_EQ (props.getName (1).toString(), "irFile");
     EXPECT_EQ (props.getName (2).toString(), "tunerMute");

@@ -69,7 +69,9 @@ void expectNoAllocationsOnceLoaded (const juce::File& model, const juce::File& i
         setNormalisedValue (*processor, "irActive", 1.0f);
         processor->setTunerEnabled (true);
         processor->setModelFile (model);
+        EXPECT_TRUE (waitForLoads (*processor));
         processor->setImpulseResponseFile (ir);
+        EXPECT_TRUE (waitForLoads (*processor));
 
         // Loading allocates by design, and the stages size their own buffers
         // on their first full block.

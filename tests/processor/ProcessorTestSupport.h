@@ -106,6 +106,20 @@ inline juce::AudioBuffer<float> constantBuffer (int numChannels, int numSamples,
     return buffer;
 }
 
+/** Waits (generously) until the requested files have loaded or failed; the
+    next block plays what loaded. */
+inline bool waitForLoads (const OrbekNAMAudioProcessor& processor)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (processor.isModelLoading() || processor.isIrLoading())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 inline void process (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;

@@ -134,6 +134,59 @@ TEST (RotaryKnobSlider, WithoutAnImagePaintsNothingButStillShowsBubbles)
     // holding the window lock may do.
 }
 
+/** One wheel notch over the control at its own time: the slider ignores a
+    repeat of the previous event's time. */
+void wheelStep (juce::Component& control, int step)
+{
+    const auto time = juce::Time (1000000 + step * 100);
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 25.0f, 25.0f }, juce::ModifierKeys(),
+                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                              juce::MouseInputSource::defaultTiltY, &control, &control, time, { 25.0f, 25.0f }, time,
+                              0, false);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.25f;
+    control.mouseWheelMove (e, wheel);
+}
+
+template <typename Control>
+void wheelMovesTheValueAndTheBubbleReadsIt()
+{
+    juce::Component holder;
+    holder.setSize (200, 200);
+    Control control;
+    control.setBounds (10, 10, 50, 50);
+    holder.addAndMakeVisible (control);
+    control.setPopupBubbleParent (&holder);
+    control.setPopupBubblePlacement (Placement::below, 12);
+    control.setRange (-40.0, 40.0, 0.1);
+    control.setValue (0.0, juce::dontSendNotification);
+    control.setTextValueSuffix (" dB");
+
+    // The first notch shows the bubble, as the wheel is a deliberate touch.
+    for (int step = 1; step <= 4; ++step)
+    {
+        wheelStep (control, step);
+        ASSERT_NE (control.getPopupBubble(), nullptr) << "step " << step;
+        EXPECT_GT (control.getValue(), 0.0) << "step " << step;
+        EXPECT_EQ (control.getPopupBubble()->getText(), control.getTextFromValue (control.getValue())) << "step " << step;
+    }
+
+    // A value set from elsewhere (a host, the keys) reaches an open bubble too.
+    control.setValue (-12.0, juce::sendNotificationSync);
+    EXPECT_EQ (control.getPopupBubble()->getText(), control.getTextFromValue (-12.0));
+}
+
+TEST (RotaryKnobSlider, TheWheelMovesTheValueAndTheBubbleReadsIt)
+{
+    wheelMovesTheValueAndTheBubbleReadsIt<OrbekUI::RotaryKnobSlider>();
+}
+
+TEST (LinearSlider, TheWheelMovesTheValueAndTheBubbleReadsIt)
+{
+    wheelMovesTheValueAndTheBubbleReadsIt<OrbekUI::LinearSlider>();
+}
+
 TEST (RotaryKnobSlider, IsSetUpAsAVelocityDraggedKnobWithoutJucesOwnPopup)
 {
     OrbekUI::RotaryKnobSlider knob;

@@ -284,6 +284,62 @@ void play (juce::AudioProcessor& processor, double hz, int blocks)
     }
 }
 
+void waitForLoads (const OrbekNAMAudioProcessor& processor)
+{
+    vandrel::test::pumpMessagesUntil ([&] { return ! processor.isModelLoading() && ! processor.isIrLoading(); });
+}
+
+/** The product editor as a user meets two failures: a long-named model that
+    plays, a file in its folder that could not be loaded, and a saved cabinet
+    that is gone, so none plays. */
+bool renderLoadErrors (const juce::File& folder, const juce::File& library, const juce::String& model)
+{
+    const auto longName = library.getChildFile ("Amps/Friedman BE-100 Deluxe, bright on, gain at two o'clock, "
+                                                "captured through an SM57 off axis.nam");
+    juce::File::createSymbolicLink (longName, model, true);
+    const auto broken = library.getChildFile ("Amps/Half downloaded.nam");
+    broken.replaceWithText (R"({"version":"0.5.4","architecture":"WaveNet","con)");
+    const auto gone = library.getChildFile ("Cabinets/Borrowed 2x12.wav");
+
+    OrbekNAMAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    processor.getSettingsFile()->setValue ("namLibraryRoots", library.getFullPathName());
+    processor.getSettingsFile()->setValue ("irLibraryRoots", library.getFullPathName());
+    processor.setModelFile (longName);
+    waitForLoads (processor);
+    play (processor, 110.0, 1);
+    // A state naming a cabinet that is no longer there, as at a start.
+    processor.applyExtraPresetData ({ "irFile", gone.getFullPathName() });
+    waitForLoads (processor);
+
+    bool ok = true;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> owned (processor.createEditorIfNeeded());
+        auto& editor = dynamic_cast<OrbekNAMAudioProcessorEditor&> (*owned);
+        editor.setTopLeftPosition (100, 100);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        // The user picks the broken file; the long-named one keeps playing.
+        processor.setModelFile (broken);
+        waitForLoads (processor);
+        vandrel::test::pumpMessagesFor (std::chrono::milliseconds (100));
+        editor.showProcessorFiles();
+
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            editor.setScale (scale, false);
+            editor.getToolBar()->getCpuMeter().setShownValues (0.18f, 0.25f);
+            vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+            ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("product-load-error-" + juce::String (juce::roundToInt (scale * 100.0f))
+                                                 + ".png"));
+        }
+    }
+    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    return ok;
+}
+
 /** The product editor with a shared model and cabinet loaded (from a library
     of links to them), its tuner reading a tone, and its library folders. */
 bool renderProductEditor (const juce::File& folder)
@@ -309,12 +365,15 @@ bool renderProductEditor (const juce::File& folder)
     processor.getSettingsFile()->setValue ("irLibraryRoots", library.getFullPathName());
     VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
+    processor.setModelFile (library.getChildFile ("Amps/Plexi crunch.nam"));
+    processor.setImpulseResponseFile (library.getChildFile ("Cabinets/Closed back 4x12.wav"));
+    waitForLoads (processor);
 
     bool ok = true;
     {
         std::unique_ptr<juce::AudioProcessorEditor> owned (processor.createEditorIfNeeded());
         auto& editor = dynamic_cast<OrbekNAMAudioProcessorEditor&> (*owned);
-        play (processor, 110.0, 2); // loads the model and the cabinet
+        play (processor, 110.0, 2); // the model and the cabinet play
         editor.setTopLeftPosition (100, 100);
         editor.addToDesktop (0);
         editor.setVisible (true);
@@ -347,6 +406,7 @@ bool renderProductEditor (const juce::File& folder)
         }
     }
     vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    ok &= renderLoadErrors (folder, library, model.string());
     library.deleteRecursively (false);
     return ok;
 }

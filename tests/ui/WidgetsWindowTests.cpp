@@ -140,7 +140,7 @@ TEST_F (KnobWindow, AReleasedBubbleStaysTwoSecondsThenFadesAway)
     EXPECT_LT (shown, 4000ms);
 }
 
-TEST_F (KnobWindow, TheWheelLeavesAnOpenBubblesTextUntilTheNextPress)
+TEST_F (KnobWindow, TheWheelRefreshesAnOpenBubblesTextAtOnce)
 {
     knob.setPopupBubblePlacement (Placement::below, 12);
     knob.mouseDown (syntheticMouseEvent (knob, knobMiddle()));
@@ -153,9 +153,7 @@ TEST_F (KnobWindow, TheWheelLeavesAnOpenBubblesTextUntilTheNextPress)
     wheel.deltaY = 0.5f;
     knob.mouseWheelMove (syntheticMouseEvent (knob, knobMiddle(), knobMiddle(), false, {}), wheel);
     ASSERT_NE (knob.getValue(), 0.0);
-    EXPECT_EQ (knob.getPopupBubble()->getText(), shown);
-
-    knob.mouseDoubleClick (syntheticMouseEvent (knob, knobMiddle()));
+    EXPECT_NE (knob.getPopupBubble()->getText(), shown);
     EXPECT_EQ (knob.getPopupBubble()->getText(), knob.getTextFromValue (knob.getValue()));
 }
 
