@@ -88,6 +88,7 @@ private:
     void requestRestoredModel (const juce::String& path);
     void requestRestoredIr (const juce::String& path);
     void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
+    void configureGate();
     void updateToneStack();
     void applyTunerMute (juce::AudioBuffer<float>& buffer);
     void notifyFilesChanged();
