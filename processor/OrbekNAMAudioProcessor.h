@@ -59,7 +59,8 @@ public:
     void saveExtraState (juce::DynamicObject* state) override;
     void loadExtraState (juce::DynamicObject* state) override;
 
-    /** The files currently playing (empty when none). Any thread. */
+    /** The files playing, or prepared for the very next block (empty when
+        none). Any thread. */
     juce::File getLoadedModelFile() const;
     juce::File getLoadedIrFile() const;
     /** The files a state or preset records: a request not yet tried, else the

@@ -192,6 +192,11 @@ TEST (AssetLoadWorker, SettingsChangedWhileLoadingArePreparedForBeforeItPlays)
 
 TEST (AssetLoadWorker, WhatTheAudioThreadStopsPlayingIsDeletedElsewhere)
 {
+    {
+        // Thread ids are reused: forget the deleters of earlier tests.
+        const std::lock_guard<std::mutex> l (gates().lock);
+        gates().deleters.clear();
+    }
     std::thread::id audioThread;
     {
         Worker worker (&fakeLoad, &fakePrepare, {});
@@ -230,6 +235,14 @@ TEST (AssetLoadWorker, AStuckLoaderIsLeftBehindAndTouchesNothingOnceTheWorkerIsG
     worker->request (fileNamed ("gate-stuck"));
     ASSERT_TRUE (gates().waitUntilReached ("gate-stuck"));
     EXPECT_GE (worker->runningLoaders(), 1);
+
+    // A new prepareToPlay and the audio thread don't wait for it, and a state
+    // saved meanwhile keeps the choice.
+    worker->setPlaybackSettings ({ 96000.0, 128, 2 });
+    EXPECT_EQ (worker->adoptWhileStopped()->name, juce::String ("playing.nam"));
+    EXPECT_EQ (worker->acquire()->name, juce::String ("playing.nam"));
+    EXPECT_EQ (worker->getSavedFile(), fileNamed ("gate-stuck"));
+
     const int settledBefore = *settled;
     worker.reset(); // returns after its bounded wait, the loader still stuck
     EXPECT_EQ (*settled, settledBefore);
