@@ -71,14 +71,26 @@ public:
 
     /** Asks for a file; an empty file or the one playing asks for nothing
         new (and gives up a load in progress). */
-    void request (const juce::File& file) { begin (file, {}); }
+    void request (const juce::File& file) noexcept { guardedBegin (file, {}); }
 
     /** Records a request that fails before any loading (a state naming a
         file that is gone): it supersedes any request before it, and `why` is
         its error. */
-    void refuse (const juce::File& file, const juce::String& why) { begin (file, why); }
+    void refuse (const juce::File& file, const juce::String& why) noexcept { guardedBegin (file, why); }
 
 private:
+    void guardedBegin (const juce::File& file, const juce::String& refusal) noexcept
+    {
+        try
+        {
+            begin (file, refusal);
+        }
+        catch (...)
+        {
+            // Out of memory for a file name: the request is lost, never the host.
+        }
+    }
+
     void begin (const juce::File& file, const juce::String& refusal)
     {
         bool wasPending = false, starts = false;

@@ -1,10 +1,14 @@
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/SharedData.h"
 
 #include <atomic>
 #include <cmath>
 #include <thread>
 
+#include <fstream>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,4 +315,56 @@ TEST (ProcessorLoading, DestroyingOrPreparingWhileALoadRunsComesBack)
     EXPECT_EQ (processor->getLoadedModelFile(), model);
     ASSERT_NE (processor->getImpulseResponseWhileStopped(), nullptr);
     EXPECT_EQ (processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
+}
+
+namespace
+{
+/** The process's address space in use, from /proc. */
+std::uint64_t addressSpaceBytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmSize:", 0) == 0)
+            return std::stoull (line.substr (7)) * 1024;
+    return 0;
+}
+} // namespace
+
+TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory makes an address-space limit meaningless";
+#endif
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's shadow memory makes an address-space limit meaningless";
+
+    Playing p;
+    // Just under the size limit: its parse takes some twenty times its size.
+    const auto big = p.temp.file ("big.nam");
+    {
+        std::ofstream out (big.getFullPathName().toStdString());
+        out << "{\"version\":\"0.5.4\",\"architecture\":\"Linear\",\"config\":{\"receptive_field\":1,\"bias\":false},"
+            << "\"weights\":[0.5],\"metadata\":{\"pad\":[";
+        const std::string zeros = [] { std::string z; for (int i = 0; i < 1 << 20; ++i) z += "0,"; return z; }();
+        for (int i = 0; i < 30; ++i)
+            out << zeros;
+        out << "0]}}";
+    }
+    ASSERT_LT (big.getSize(), juce::int64 { 64 } << 20);
+
+    rlimit old {};
+    ASSERT_EQ (::getrlimit (RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t> (addressSpaceBytes() + (std::uint64_t { 384 } << 20));
+    ASSERT_EQ (::setrlimit (RLIMIT_AS, &tight), 0);
+    p.processor->setModelFile (big);
+    const bool settled = waitForLoads (*p.processor);
+    ::setrlimit (RLIMIT_AS, &old);
+
+    ASSERT_TRUE (settled);
+    EXPECT_EQ (p.processor->getModelLoadError(), "There is not enough memory to load \"big.nam\".");
+    EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
+    int blocks = 0;
+    EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
 }
