@@ -333,11 +333,8 @@ std::uint64_t addressSpaceBytes()
 
 TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer's shadow memory makes an address-space limit meaningless";
-#endif
-    if (underAddressSanitizer())
-        GTEST_SKIP() << "AddressSanitizer's shadow memory makes an address-space limit meaningless";
+    if (underAddressSanitizer() || underThreadSanitizer())
+        GTEST_SKIP() << "a sanitizer's shadow memory makes an address-space limit meaningless";
 
     Playing p;
     // Just under the size limit: its parse takes some twenty times its size.
