@@ -1,4 +1,5 @@
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/SharedData.h"
 
@@ -364,4 +365,49 @@ TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
     EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
     int blocks = 0;
     EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
+}
+
+TEST (ProcessorLoading, AFinishedOrFailedLoadCallsBackOnTheMessageThread)
+{
+    TemporaryFolder temp;
+    auto processor = makeProcessor (1, 2, 48000.0, 64);
+    struct Seen
+    {
+        bool onMessageThread = true;
+        juce::File loaded;
+        juce::String error;
+        bool loading = true;
+    };
+    std::vector<Seen> calls;
+    processor->setFilesChangedCallback ([&]
+    {
+        calls.push_back ({ juce::MessageManager::getInstance()->isThisTheMessageThread(), processor->getLoadedModelFile(),
+                           processor->getModelLoadError(), processor->isModelLoading() });
+    });
+
+    const auto good = writeGainModel (temp.file ("good.nam"), 0.5f);
+    processor->setModelFile (good);
+    EXPECT_TRUE (calls.empty()) << "posted, never called from the requesting call";
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return ! calls.empty() && calls.back().loaded == good; },
+                                                   std::chrono::seconds (30)));
+    EXPECT_FALSE (calls.back().loading);
+    EXPECT_TRUE (calls.back().error.isEmpty());
+
+    const auto bad = writeText (temp.file ("bad.nam"), "not a model");
+    calls.clear();
+    processor->setModelFile (bad);
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return ! calls.empty() && calls.back().error.isNotEmpty(); },
+                                                   std::chrono::seconds (30)));
+    EXPECT_EQ (calls.back().error, "\"bad.nam\" is not a model file Vandrel can read.");
+    EXPECT_EQ (calls.back().loaded, good);
+    for (const auto& c : calls)
+        EXPECT_TRUE (c.onMessageThread);
+
+    // A message that arrives after the processor is gone finds nothing to call.
+    processor->setModelFile (writeGainModel (temp.file ("late.nam"), 0.25f));
+    EXPECT_TRUE (waitForLoads (*processor));
+    processor.reset();
+    calls.clear();
+    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    EXPECT_TRUE (calls.empty());
 }
