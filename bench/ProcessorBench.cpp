@@ -59,8 +59,11 @@ void processChain (benchmark::State& state, Chain chain)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < block; ++i)
             input.setSample (ch, i, 0.2f * (random.nextFloat() - 0.5f));
+    // A loader thread prepares the files; the first block after plays them.
+    while (processor.isModelLoading() || processor.isIrLoading())
+        juce::Thread::sleep (1);
     buffer.makeCopyOf (input);
-    processor.processBlock (buffer, midi); // loads the model and the IR
+    processor.processBlock (buffer, midi);
 
     for (auto _ : state)
     {

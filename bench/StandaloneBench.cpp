@@ -80,7 +80,9 @@ void holderCallback (benchmark::State& state, bool throughHolder, bool muted)
     input.copyFrom (1, 0, input, 0, 0, block);
     juce::MidiBuffer midi;
 
-    // The first blocks load the model.
+    // A loader thread prepares the model; the first blocks after play it.
+    while (processor.isModelLoading())
+        juce::Thread::sleep (1);
     for (int i = 0; i < 4; ++i)
         callback.audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), 2, output.getArrayOfWritePointers(), 2,
                                                    block, {});

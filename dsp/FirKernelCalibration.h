@@ -29,7 +29,7 @@ public:
 
     /** Times every available set once per process (well under a millisecond)
         and returns the fastest; later and concurrent calls return the same.
-        Thread-safe; not on the audio thread (impulse responses load there, so
-        a product calls this when it starts). */
+        Thread-safe; not on the audio thread (a product calls this when it
+        starts, before any impulse response is built). */
     static InstructionSet calibrate();
 };

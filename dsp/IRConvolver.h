@@ -13,8 +13,8 @@
     channel; every output channel carries the result.
 
     Immutable after construction except for its history and output buffers.
-    Built on the audio thread (loading) or in prepareToPlay (rebuild for a new
-    rate); process() runs on the audio thread. */
+    Built on a loader thread or in prepareToPlay (rebuild for a new rate);
+    process() runs on the audio thread. */
 class IRConvolver
 {
 public:

@@ -56,9 +56,10 @@ unsigned long long costPerSample (const nlohmann::json& root, int depth)
     return cost;
 }
 
-/** Reset prewarms the model, on the audio thread when it is loaded while
-    playing; both its length and its work are bounded so that no file, however
-    small, stalls the audio for long. */
+/** Reset prewarms the model, on a loader thread, and again in prepareToPlay
+    when the rate or block size changes; both its length and its work are
+    bounded so that no file, however small, holds up loading or a host's
+    prepareToPlay for long. */
 void checkResetWork (const JsonField& root, DSP& dsp, int depth)
 {
     const unsigned long long cost = costPerSample (root.json(), depth);

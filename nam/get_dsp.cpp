@@ -3,6 +3,7 @@
 #include "nam/JsonField.h"
 #include "nam/ModelError.h"
 #include "nam/ModelLoader.h"
+#include "nam/ParseMemoryCheck.h"
 
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,7 @@ std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile)
     if (static_cast<std::uintmax_t> (in.gcount()) != bytes)
         throw ModelError (modelFile.string() + ": could not be read whole");
 
+    checkParseMemory (text);
     nlohmann::json root;
     try
     {

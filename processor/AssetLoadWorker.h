@@ -21,9 +21,8 @@
     a loader thread and hands it to the audio thread, which only ever takes a
     pointer that is ready: no lock, no allocation, no file, no wait there.
 
-    The last request wins: a result whose request was superseded is dropped,
-    and a result the audio thread has not taken yet is withdrawn by a newer
-    request. What the audio thread stops playing is deleted off it, by a
+    The last request wins: a result whose request was superseded by the
+    time it is ready is dropped. What the audio thread stops playing is deleted off it, by a
     loader thread or the owner's threads. Loader threads hold only a shared
     state, never the worker or its owner, so a destroyed owner is never
     touched; the destructor waits a bounded time for them and leaves a stuck
@@ -72,17 +71,28 @@ public:
 
     /** Asks for a file; an empty file or the one playing asks for nothing
         new (and gives up a load in progress). */
-    void request (const juce::File& file) { begin (file, {}); }
+    void request (const juce::File& file) noexcept { guardedBegin (file, {}); }
 
     /** Records a request that fails before any loading (a state naming a
         file that is gone): it supersedes any request before it, and `why` is
         its error. */
-    void refuse (const juce::File& file, const juce::String& why) { begin (file, why); }
+    void refuse (const juce::File& file, const juce::String& why) noexcept { guardedBegin (file, why); }
 
 private:
+    void guardedBegin (const juce::File& file, const juce::String& refusal) noexcept
+    {
+        try
+        {
+            begin (file, refusal);
+        }
+        catch (...)
+        {
+            // Out of memory for a file name: the request is lost, never the host.
+        }
+    }
+
     void begin (const juce::File& file, const juce::String& refusal)
     {
-        std::unique_ptr<T> withdrawn;
         bool wasPending = false, starts = false;
         std::uint64_t serial = 0, generation = 0;
         PlaybackSettings settings;
@@ -93,9 +103,6 @@ private:
             wasPending = state->pending;
             serial = ++state->serial;
             state->requested = file;
-            withdrawn.reset (state->ready.exchange (nullptr));
-            if (withdrawn != nullptr)
-                state->loaded = state->loadedBeforeReady;
             state->error = refusal;
             starts = refusal.isEmpty() && file != juce::File() && file != state->loaded;
             state->pending = starts;
@@ -218,7 +225,7 @@ private:
 
         mutable std::mutex lock;
         std::condition_variable wake;
-        juce::File requested, loaded, loadedBeforeReady;
+        juce::File requested, loaded;
         juce::String error;
         std::uint64_t serial = 0;
         bool pending = false;
@@ -300,9 +307,7 @@ private:
                     continue;
                 }
                 published = outcome.object.release();
-                replaced.reset (s->ready.exchange (published));
-                if (replaced == nullptr)
-                    s->loadedBeforeReady = s->loaded;
+                replaced.reset (s->ready.exchange (published)); // never played
                 s->loaded = file;
                 s->error = {};
                 s->pending = false;

@@ -4,6 +4,9 @@
 
 #if defined(__linux__)
  #include <dlfcn.h>
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
 #endif
 
 namespace
@@ -16,6 +19,13 @@ void keepLibraryLoaded()
     Dl_info info {};
     if (::dladdr (reinterpret_cast<void*> (&keepLibraryLoaded), &info) != 0 && info.dli_fname != nullptr)
         ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+/** Loading is background work: it yields to the audio and the UI. */
+void runsInBackground()
+{
+#if defined(__linux__)
+    ::setpriority (PRIO_PROCESS, static_cast<id_t> (::syscall (SYS_gettid)), 10);
 #endif
 }
 } // namespace
@@ -34,6 +44,7 @@ void LoaderThreads::start (std::function<void()> job)
     entries.reserve (entries.size() + 1);
     std::thread thread ([job = std::move (job), done, signal = signal]
     {
+        runsInBackground();
         job();
         {
             const std::lock_guard<std::mutex> l (signal->lock);

@@ -24,8 +24,8 @@ ModelFileLoader::Outcome ModelFileLoader::load (const juce::File& file, const Pl
 
         // The chain feeds the model one channel and reads one back.
         if (model->NumInputChannels() != 1 || model->NumOutputChannels() != 1)
-            return { nullptr, name + " is a model of " + juce::String (model->NumInputChannels()) + " inputs and "
-                                  + juce::String (model->NumOutputChannels()) + " outputs; Vandrel plays one-channel models." };
+            return { nullptr, name + " has " + juce::String (model->NumInputChannels()) + " input and "
+                                  + juce::String (model->NumOutputChannels()) + " output channels; Vandrel plays models of one of each." };
 
         model = prepare (std::move (model), settings);
         if (model == nullptr)

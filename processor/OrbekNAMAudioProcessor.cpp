@@ -400,6 +400,19 @@ void OrbekNAMAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         }
     }
 
+    // The gate sizes its buffers on its first block: a silent block of the
+    // largest size does it here, so that the first block a model plays (after
+    // a switch from none, or a larger block size) allocates nothing.
+    if (numChannels > 0)
+    {
+        processBuffer.clear();
+        for (int ch = 0; ch < numChannels; ++ch)
+            inputPointers[static_cast<size_t> (ch)] = processBuffer.getWritePointer (ch);
+        configureGate();
+        float** gated = noiseGateTrigger.process (inputPointers.data(), numChannels, currentBlockSize);
+        noiseGateGain.process (gated, numChannels, currentBlockSize);
+    }
+
     toneStack.prepare (sampleRate, numChannels);
     toneStack.addFilter (OrbekDSP::FilterOrder::SecondOrder, OrbekDSP::FilterType::LowShelf, bassHz, flatQ, 0.0f);
     toneStack.addFilter (OrbekDSP::FilterOrder::SecondOrder, OrbekDSP::FilterType::Peaking, middleHz, flatQ, 0.0f);
@@ -523,14 +536,7 @@ void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam
         float** modelInput = inputPointers.data();
         if (noiseGateCache->value)
         {
-            auto& p = noiseGateTrigger.params;
-            p.time = 0.01;
-            p.threshold = thresholdCache->value;
-            p.ratio = 0.1;
-            p.openTime = 0.005;
-            p.holdTime = 0.01;
-            p.closeTime = 0.05;
-            noiseGateTrigger.sampleRate = currentSampleRate;
+            configureGate();
             modelInput = noiseGateTrigger.process (inputPointers.data(), numChannels, n);
         }
 
@@ -611,6 +617,18 @@ void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam
         else
             juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), result[ch], -sampleLimit, sampleLimit, n);
     }
+}
+
+void OrbekNAMAudioProcessor::configureGate()
+{
+    auto& p = noiseGateTrigger.params;
+    p.time = 0.01;
+    p.threshold = thresholdCache->value;
+    p.ratio = 0.1;
+    p.openTime = 0.005;
+    p.holdTime = 0.01;
+    p.closeTime = 0.05;
+    noiseGateTrigger.sampleRate = currentSampleRate;
 }
 
 void OrbekNAMAudioProcessor::updateToneStack()

@@ -66,7 +66,8 @@ public:
     void saveExtraState (juce::DynamicObject* state) override;
     void loadExtraState (juce::DynamicObject* state) override;
 
-    /** The files currently playing (empty when none). Any thread. */
+    /** The files playing, or prepared for the very next block (empty when
+        none). Any thread. */
     juce::File getLoadedModelFile() const;
     juce::File getLoadedIrFile() const;
     /** The files a state or preset records: a request not yet tried, else the
@@ -95,6 +96,7 @@ private:
     void requestRestoredModel (const juce::String& path);
     void requestRestoredIr (const juce::String& path);
     void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
+    void configureGate();
     void updateToneStack();
     void applyTunerMute (juce::AudioBuffer<float>& buffer);
     void notifyFilesChanged();

@@ -667,8 +667,9 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
     panel().getIrSelector().getNextButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedIrFile == library.file ("cabs/cabinet-b.wav"); }));
 
-    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
-    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! processor->isModelLoading() && ! processor->isIrLoading(); }));
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
+    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam")) << "a loader thread loads it";
     EXPECT_EQ (processor->getLoadedIrFile(), library.file ("cabs/cabinet-b.wav"));
 }
 

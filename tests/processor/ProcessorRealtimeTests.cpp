@@ -99,3 +99,73 @@ TEST (ProcessorRealtime, RealModelAndCabinetAllocateNothingOverChangingBlockSize
     VANDREL_REQUIRE_SHARED_FILE (irPath, "ir/cabinet-a.wav");
     expectNoAllocationsOnceLoaded (juce::File (modelPath.string()), juce::File (irPath.string()));
 }
+
+namespace
+{
+/** Plays blocks while the processor switches to `model` and `ir`, counting
+    the allocations of the blocks alone, until a few blocks after both play. */
+std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const juce::File& model, const juce::File& ir,
+                                      int blockSize, int numChannels)
+{
+    juce::Random random (11);
+    auto buffer = noise (numChannels, blockSize, random);
+    juce::MidiBuffer midi;
+    processor.setModelFile (model);
+    processor.setImpulseResponseFile (ir);
+
+    std::size_t allocations = 0;
+    int blocksAfter = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (blocksAfter < 4 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        const bool loaded = ! processor.isModelLoading() && ! processor.isIrLoading();
+        {
+            ScopedAllocationCount counter;
+            processor.processBlock (buffer, midi);
+            allocations += counter.count();
+        }
+        if (loaded)
+            ++blocksAfter;
+    }
+    EXPECT_EQ (processor.getLoadedModelFile(), model);
+    EXPECT_EQ (processor.getLoadedIrFile(), ir);
+    return allocations;
+}
+
+void expectNoAllocationsAcrossSwitches (const juce::File& modelA, const juce::File& irA, const juce::File& modelB,
+                                        const juce::File& irB)
+{
+    auto processor = makeProcessor (1, 2, 48000.0, 64);
+    setNormalisedValue (*processor, "irActive", 1.0f);
+    EXPECT_EQ (allocationsAcrossASwitch (*processor, modelA, irA, 64, 2), 0u) << "the first files, into an empty processor";
+    EXPECT_EQ (allocationsAcrossASwitch (*processor, modelB, irB, 64, 2), 0u);
+    EXPECT_EQ (allocationsAcrossASwitch (*processor, modelA, irA, 64, 2), 0u);
+
+    // Prepared for a larger block while a switch is on its way: the new
+    // model and response come prepared for it.
+    processor->setModelFile (modelB);
+    processor->setImpulseResponseFile (irB);
+    processor->prepareToPlay (44100.0, 1024);
+    EXPECT_EQ (allocationsAcrossASwitch (*processor, modelB, irB, 1024, 2), 0u);
+    EXPECT_EQ (allocationsAcrossASwitch (*processor, modelA, irA, 1024, 2), 0u);
+}
+} // namespace
+
+TEST (ProcessorRealtime, SwitchingModelsAndCabinetsWhilePlayingAllocatesNothing)
+{
+    TemporaryFolder temp;
+    expectNoAllocationsAcrossSwitches (writeGainModel (temp.file ("a.nam"), 0.5f),
+                                       writeWav (temp.file ("a.wav"), { { 1.0f, 0.5f, 0.25f } }, 44100.0),
+                                       writeGainModel (temp.file ("b.nam"), 0.25f),
+                                       writeWav (temp.file ("b.wav"), { std::vector<float> (3000, 0.01f) }, 48000.0));
+}
+
+TEST (ProcessorRealtime, SwitchingRealModelsAndCabinetsWhilePlayingAllocatesNothing)
+{
+    VANDREL_REQUIRE_SHARED_FILE (modelA, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (modelB, "nam/models/lstm.nam");
+    VANDREL_REQUIRE_SHARED_FILE (irA, "ir/cabinet-a.wav");
+    VANDREL_REQUIRE_SHARED_FILE (irB, "ir/cabinet-b.wav");
+    expectNoAllocationsAcrossSwitches (juce::File (modelA.string()), juce::File (irA.string()), juce::File (modelB.string()),
+                                       juce::File (irB.string()));
+}

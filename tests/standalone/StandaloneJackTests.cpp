@@ -2,12 +2,16 @@
 // test's own with the dummy driver. A JACK client in the test plays a tone
 // into the program's inputs and records its outputs.
 
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/SharedData.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -96,6 +100,7 @@ public:
         recorder = jack_port_register (client, "rec", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recording.resize (static_cast<size_t> (sampleRate) * 2);
         jack_set_process_callback (client, &ToneClient::process, this);
+        jack_set_xrun_callback (client, &ToneClient::xrun, this);
         jack_activate (client);
     }
 
@@ -109,6 +114,9 @@ public:
     }
 
     bool isOpen() const { return client != nullptr; }
+
+    /** The server's xruns since this client started. */
+    int xruns() const { return xrunCount.load(); }
 
     /** Waits for the program's ports and wires the tone into both inputs and
         its first output into the recorder. */
@@ -144,6 +152,12 @@ public:
     }
 
 private:
+    static int xrun (void* self)
+    {
+        ++static_cast<ToneClient*> (self)->xrunCount;
+        return 0;
+    }
+
     static int process (jack_nframes_t frames, void* self)
     {
         auto& me = *static_cast<ToneClient*> (self);
@@ -171,6 +185,7 @@ private:
     std::vector<float> recording;
     std::atomic<size_t> written { 0 };
     std::atomic<bool> recordingOn { false };
+    std::atomic<int> xrunCount { 0 };
 };
 
 double rms (const std::vector<float>& samples)
@@ -347,5 +362,90 @@ TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)
     EXPECT_GT (rms (client->record()), 0.1);
     const int status = quit (SIGINT);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+}
+
+/** The program's audio path in this process (JUCE's JACK device and
+    processor player, as the program's holder runs them) on a JACK server of
+    its own at block 64: switching models and cabinets while a tone plays
+    adds no xruns to those of idle runs as long. */
+TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
+{
+    if (system ("command -v jackd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed";
+    VANDREL_REQUIRE_SHARED_FILE (wavenet, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (cabinetA, "ir/cabinet-a.wav");
+    VANDREL_REQUIRE_SHARED_FILE (cabinetB, "ir/cabinet-b.wav");
+
+    const auto serverName = "vandrel-switch-" + std::to_string (getpid());
+    const pid_t server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "64", "-C", "2", "-P", "2" }, {});
+    auto client = std::make_unique<ToneClient> (serverName);
+    ASSERT_TRUE (client->isOpen()) << "the JACK server did not start";
+    setenv ("JACK_DEFAULT_SERVER", serverName.c_str(), 1);
+    setenv ("JACK_NO_START_SERVER", "1", 1);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vandrel-jack", "", false);
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const juce::File models[] = { folder.getChildFile ("a.nam"), folder.getChildFile ("b.nam") };
+    for (const auto& m : models)
+        ASSERT_TRUE (juce::File (wavenet.string()).copyFileTo (m));
+    const juce::File cabinets[] = { juce::File (cabinetA.string()), juce::File (cabinetB.string()) };
+
+    {
+        OrbekNAMAudioProcessor processor;
+        juce::AudioProcessorPlayer player;
+        player.setProcessor (&processor);
+        std::unique_ptr<juce::AudioIODeviceType> jack (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+        ASSERT_NE (jack, nullptr);
+        jack->scanForDevices();
+        std::unique_ptr<juce::AudioIODevice> device (jack->createDevice ("system", "system"));
+        ASSERT_NE (device, nullptr);
+        const auto error = device->open (juce::BigInteger (3), juce::BigInteger (3), sampleRate, 64);
+        ASSERT_TRUE (error.isEmpty()) << error;
+        device->start (&player);
+        ASSERT_TRUE (client->connectTo ("Vandrel"));
+
+        processor.setModelFile (models[0]);
+        processor.setImpulseResponseFile (cabinets[0]);
+        ASSERT_TRUE (vandrel::test::pumpMessagesUntil (
+            [&] { return processor.getLoadedModelFile() == models[0] && processor.getLoadedIrFile() == cabinets[0]; }, 30000ms));
+        vandrel::test::pumpMessagesFor (500ms);
+
+        // Ten switches of each, 300 ms apart, against as long a run without.
+        const auto xrunsOver = [&] (bool switching)
+        {
+            const int before = client->xruns();
+            for (int i = 1; i <= 10; ++i)
+            {
+                if (switching)
+                {
+                    processor.setModelFile (models[i % 2]);
+                    processor.setImpulseResponseFile (cabinets[i % 2]);
+                }
+                vandrel::test::pumpMessagesFor (300ms);
+            }
+            return client->xruns() - before;
+        };
+        // Without realtime scheduling a busy machine adds a stray xrun to a
+        // run now and then, switching or not: the idle runs before and after
+        // set the level, with a margin of two. Loading on the audio thread
+        // gave several per switch (over fifty for these ten).
+        const int idleBefore = xrunsOver (false);
+        const int switching = xrunsOver (true);
+        const int idleAfter = xrunsOver (false);
+        RecordProperty ("xruns_idle", std::max (idleBefore, idleAfter));
+        RecordProperty ("xruns_switching", switching);
+        EXPECT_LE (switching, std::max (idleBefore, idleAfter) + 2)
+            << idleBefore << " and " << idleAfter << " xruns idle, " << switching << " switching";
+        EXPECT_GT (rms (client->record()), 0.01) << "the model plays on";
+        EXPECT_EQ (processor.getLoadedModelFile(), models[0]);
+        EXPECT_EQ (processor.getLoadedIrFile(), cabinets[0]);
+
+        device->stop();
+        device->close();
+        player.setProcessor (nullptr);
+    }
+    client.reset();
+    stop (server);
+    folder.deleteRecursively();
 }
 } // namespace

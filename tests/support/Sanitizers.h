@@ -16,4 +16,17 @@ constexpr bool underAddressSanitizer()
 #endif
     return false;
 }
+
+/** True in a ThreadSanitizer build, whose shadow memory takes address space. */
+constexpr bool underThreadSanitizer()
+{
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
 } // namespace vandrel::test

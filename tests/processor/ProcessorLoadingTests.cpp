@@ -1,0 +1,413 @@
+#include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Sanitizers.h"
+#include "tests/support/SharedData.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vandrel::test;
+
+namespace
+{
+juce::File writeText (const juce::File& file, const juce::String& text)
+{
+    file.replaceWithText (text);
+    return file;
+}
+
+juce::File makeFifo (const juce::File& file)
+{
+    EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    return file;
+}
+
+/** A file of `bytes` that takes no room on disk: a model's start, then holes. */
+juce::File writeSparse (const juce::File& file, juce::int64 bytes)
+{
+    file.replaceWithText ("{\"version\":\"0.5.4\",\"architecture\":\"Linear\",\"weights\":[");
+    EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (bytes)), 0);
+    return file;
+}
+
+/** A WAV header of any format tag and depth, with `frames` frames of zeros. */
+juce::File writeRawWav (const juce::File& file, int formatTag, int bits, int frames = 16, int rate = 48000)
+{
+    juce::MemoryOutputStream out;
+    const int bytesPerFrame = bits / 8;
+    const int dataBytes = frames * bytesPerFrame;
+    out.write ("RIFF", 4);
+    out.writeInt (4 + 8 + 16 + 8 + dataBytes);
+    out.write ("WAVE", 4);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (static_cast<short> (formatTag));
+    out.writeShort (1);
+    out.writeInt (rate);
+    out.writeInt (rate * bytesPerFrame);
+    out.writeShort (static_cast<short> (bytesPerFrame));
+    out.writeShort (static_cast<short> (bits));
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    for (int i = 0; i < dataBytes; ++i)
+        out.writeByte (0);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+juce::String linearModel (int receptiveField, int weights, const juce::String& architecture = "Linear", int inChannels = 1)
+{
+    std::string w;
+    w.reserve (static_cast<size_t> (weights) * 4);
+    for (int i = 0; i < weights; ++i)
+        w += i == 0 ? "0.5" : ",0.5";
+    return "{\"version\":\"0.5.4\",\"architecture\":\"" + architecture + "\",\"config\":{\"receptive_field\":"
+           + juce::String (receptiveField) + ",\"bias\":false,\"in_channels\":" + juce::String (inChannels)
+           + "},\"weights\":[" + juce::String (w) + "],\"sample_rate\":48000}";
+}
+
+/** A small WaveNet whose dilations look back 131077 samples, longer than any
+    model may prewarm. */
+juce::String farSightedWaveNet()
+{
+    juce::String weights;
+    for (int i = 0; i < 59; ++i)
+        weights << (i == 0 ? "" : ",") << "0.01";
+    return R"({"version":"0.5.4","architecture":"WaveNet","sample_rate":48000,"config":{"layers":[{"input_size":1,)"
+           R"("condition_size":1,"head_size":1,"channels":2,"kernel_size":2,"dilations":[65536,65536,4],"activation":"Tanh",)"
+           R"("gated":false,"head_bias":false}],"head":null,"head_scale":0.02},"weights":[)"
+           + weights + "]}";
+}
+
+/** Plays blocks of `input` until the requests settle; true when every block
+    came back with the first sample times `gain` (the previous model). */
+bool playsOnWhileLoading (OrbekNAMAudioProcessor& processor, float gain, int& blocks)
+{
+    bool kept = true;
+    blocks = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (processor.isModelLoading() || processor.isIrLoading() || blocks < 3)
+    {
+        auto buffer = constantBuffer (2, 64, 0.25f);
+        process (processor, buffer);
+        ++blocks;
+        kept = kept && std::abs (buffer.getSample (0, 63) - 0.25f * gain) < 1e-5f;
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+    }
+    return kept;
+}
+
+struct Playing
+{
+    Playing()
+    {
+        processor = makeProcessor (1, 2, 48000.0, 64);
+        setNormalisedValue (*processor, "noiseGateActive", 0.0f);
+        setNormalisedValue (*processor, "irActive", 0.0f);
+        processor->setModelFile (model);
+        EXPECT_TRUE (waitForLoads (*processor));
+        EXPECT_EQ (processor->getLoadedModelFile(), model);
+    }
+
+    TemporaryFolder temp;
+    juce::File model = writeGainModel (temp.file ("half.nam"), 0.5f);
+    std::unique_ptr<OrbekNAMAudioProcessor> processor;
+};
+} // namespace
+
+TEST (ProcessorLoading, EachFailedModelSaysWhyAndThePreviousOnePlaysOn)
+{
+    Playing p;
+    struct Case
+    {
+        juce::File file;
+        juce::String error;
+    };
+    const auto& t = p.temp;
+    t.file ("folder.nam").createDirectory();
+    const Case cases[] = {
+        { t.file ("gone.nam"), "\"gone.nam\" could not be found." },
+        { makeFifo (t.file ("fifo.nam")), "\"fifo.nam\" is not a regular file." },
+        { t.file ("folder.nam"), "\"folder.nam\" is not a regular file." },
+        { writeSparse (t.file ("huge.nam"), juce::int64 { 200 } << 20), "\"huge.nam\" is larger than 64 MB, too large to load." },
+        { writeText (t.file ("text.nam"), "just some notes"), "\"text.nam\" is not a model file Vandrel can read." },
+        { writeText (t.file ("cut.nam"), linearModel (2, 2).substring (0, 60)), "\"cut.nam\" is not a model file Vandrel can read." },
+        { writeText (t.file ("config.nam"), linearModel (3, 2)), "\"config.nam\" is not a model file Vandrel can read." },
+        { writeText (t.file ("arch.nam"), linearModel (1, 1, "Transformer")),
+          "\"arch.nam\" uses a model architecture Vandrel does not play." },
+        { writeGainModel (t.file ("stereo.nam"), 0.5f, 2, 1),
+          "\"stereo.nam\" has 2 input and 1 output channels; Vandrel plays models of one of each." },
+        { writeText (t.file ("long.nam"), farSightedWaveNet()),
+          "\"long.nam\" looks too far back in time to be prepared in real time; Vandrel cannot play it." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        p.processor->setModelFile (c.file);
+        int blocks = 0;
+        EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
+        EXPECT_GE (blocks, 3);
+        EXPECT_EQ (p.processor->getModelLoadError(), c.error);
+        EXPECT_FALSE (p.processor->isModelLoading());
+        EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
+        EXPECT_EQ (p.processor->getSavedModelFile(), p.model) << "a failed load is never saved";
+    }
+
+    // Asking for the playing model again clears the error.
+    p.processor->setModelFile (p.model);
+    EXPECT_TRUE (p.processor->getModelLoadError().isEmpty());
+}
+
+TEST (ProcessorLoading, EachFailedImpulseResponseSaysWhyAndThePreviousOnePlaysOn)
+{
+    Playing p;
+    setNormalisedValue (*p.processor, "irActive", 1.0f);
+    const auto& t = p.temp;
+    const auto good = writeWav (t.file ("good.wav"), { { 1.0f } }, 48000.0);
+    p.processor->setImpulseResponseFile (good);
+    ASSERT_TRUE (waitForLoads (*p.processor));
+    ASSERT_EQ (p.processor->getLoadedIrFile(), good) << p.processor->getIrLoadError();
+    // A one-tap response of 1.0 at 48 kHz plays at -18 dB.
+    const float gain = 0.5f * std::pow (10.0f, -18.0f / 20.0f);
+
+    struct Case
+    {
+        juce::File file;
+        juce::String error;
+    };
+    juce::MemoryOutputStream mp3;
+    mp3.write ("ID3\x03\x00\x00\x00\x00\x00\x21", 10);
+    for (int i = 0; i < 64; ++i)
+        mp3.writeByte (static_cast<char> (0xFF));
+    t.file ("song.wav").replaceWithData (mp3.getData(), mp3.getDataSize());
+    const Case cases[] = {
+        { t.file ("gone.wav"), "\"gone.wav\" could not be found." },
+        { makeFifo (t.file ("fifo.wav")), "\"fifo.wav\" is not a regular file." },
+        { t.file ("song.wav"), "\"song.wav\" is not a WAV or AIFF file." },
+        { writeRawWav (t.file ("double.wav"), 3, 64),
+          "\"double.wav\" is in a sound format Vandrel does not read (use 8 to 32-bit integer or 32-bit float PCM)." },
+        { writeRawWav (t.file ("alaw.wav"), 6, 8),
+          "\"alaw.wav\" is in a sound format Vandrel does not read (use 8 to 32-bit integer or 32-bit float PCM)." },
+        { writeRawWav (t.file ("slow.wav"), 1, 16, 16, 4000), "\"slow.wav\" has a sample rate outside 8 to 768 kHz." },
+        { writeRawWav (t.file ("empty.wav"), 1, 16, 0), "\"empty.wav\" is damaged and could not be read." },
+        { writeWav (t.file ("million.wav"), { { 0.5f, 1.0e6f } }, 48000.0),
+          "\"million.wav\" has samples far beyond full scale; it is not a cabinet response." },
+        { writeWav (t.file ("huge.wav"), { { 3.0e38f } }, 48000.0),
+          "\"huge.wav\" has samples far beyond full scale; it is not a cabinet response." },
+        { writeWav (t.file ("nan.wav"), { { 0.5f, std::nanf ("") } }, 48000.0),
+          "\"nan.wav\" is damaged: some of its samples are not numbers." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        p.processor->setImpulseResponseFile (c.file);
+        int blocks = 0;
+        EXPECT_TRUE (playsOnWhileLoading (*p.processor, gain, blocks));
+        EXPECT_EQ (p.processor->getIrLoadError(), c.error);
+        EXPECT_EQ (p.processor->getLoadedIrFile(), good);
+        EXPECT_EQ (p.processor->getSavedIrFile(), good);
+    }
+
+    // A loud but real response (peaks of 4, +12 dB) still loads.
+    const auto loud = writeWav (t.file ("loud.wav"), { { 4.0f, -2.0f } }, 48000.0);
+    p.processor->setImpulseResponseFile (loud);
+    ASSERT_TRUE (waitForLoads (*p.processor));
+    EXPECT_EQ (p.processor->getLoadedIrFile(), loud);
+    EXPECT_TRUE (p.processor->getIrLoadError().isEmpty());
+}
+
+TEST (ProcessorLoading, AStateOrPresetNamingAFifoOrAMissingFileNeverOpensItAndSavesThePlayingOne)
+{
+    Playing p;
+    const auto fifoWav = makeFifo (p.temp.file ("cab.wav"));
+    const auto fifoNam = makeFifo (p.temp.file ("amp.nam"));
+
+    juce::DynamicObject state;
+    state.setProperty ("modelFile", fifoNam.getFullPathName());
+    state.setProperty ("irFile", fifoWav.getFullPathName());
+    p.processor->loadExtraState (&state);
+    int blocks = 0;
+    EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
+    EXPECT_EQ (p.processor->getModelLoadError(), "\"amp.nam\" is not a regular file.");
+    EXPECT_EQ (p.processor->getIrLoadError(), "\"cab.wav\" is not a regular file.");
+    EXPECT_EQ (p.processor->getExtraPresetData(),
+               (juce::StringArray { "modelFile", p.model.getFullPathName(), "irFile", "" }));
+
+    p.processor->applyExtraPresetData (juce::StringArray { "modelFile", p.temp.file ("gone.nam").getFullPathName(), "irFile", fifoWav.getFullPathName() });
+    EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
+    EXPECT_EQ (p.processor->getModelLoadError(), "\"gone.nam\" could not be found.");
+    EXPECT_EQ (p.processor->getExtraPresetData(),
+               (juce::StringArray { "modelFile", p.model.getFullPathName(), "irFile", "" }));
+    // A loader that opened a FIFO would wait for a writer for good.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (p.processor->getRunningLoaderCount() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    EXPECT_EQ (p.processor->getRunningLoaderCount(), 0) << "no loader waits on a FIFO";
+}
+
+TEST (ProcessorLoading, SwitchesWhilePlayingEndOnTheLastRequest)
+{
+    Playing p;
+    std::vector<juce::File> models;
+    for (int i = 1; i <= 8; ++i)
+        models.push_back (writeGainModel (p.temp.file ("gain" + juce::String (i) + ".nam"), 0.1f * static_cast<float> (i)));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        while (! stop)
+        {
+            auto buffer = constantBuffer (2, 64, 0.25f);
+            process (*p.processor, buffer);
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 3; ++round)
+        for (const auto& m : models)
+            p.processor->setModelFile (m);
+    p.processor->setModelFile (models[2]);
+    EXPECT_TRUE (waitForLoads (*p.processor));
+    const int settledAt = blocks;
+    while (blocks < settledAt + 10)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (p.processor->getLoadedModelFile(), models[2]);
+    EXPECT_EQ (p.processor->getSavedModelFile(), models[2]);
+    auto buffer = constantBuffer (2, 64, 0.25f);
+    process (*p.processor, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 63), 0.25f * 0.3f, 1e-5f);
+}
+
+TEST (ProcessorLoading, DestroyingOrPreparingWhileALoadRunsComesBack)
+{
+    VANDREL_REQUIRE_SHARED_FILE (modelPath, "nam/models/wavenet_a1_standard.nam");
+    VANDREL_REQUIRE_SHARED_FILE (irPath, "ir/cabinet-a.wav");
+    const juce::File model (modelPath.string()), ir (irPath.string());
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto processor = makeProcessor (1, 2, 48000.0, 64);
+        processor->setModelFile (model);
+        processor->setImpulseResponseFile (ir);
+        if (i % 2 == 0)
+            processor->prepareToPlay (96000.0, 256);
+        processor.reset(); // the loaders may still be running
+    }
+
+    // Prepared again while loading: it plays at the new settings.
+    auto processor = makeProcessor (1, 2, 48000.0, 64);
+    processor->setModelFile (model);
+    processor->setImpulseResponseFile (ir);
+    processor->prepareToPlay (96000.0, 256);
+    ASSERT_TRUE (waitForLoads (*processor));
+    auto buffer = constantBuffer (2, 256, 0.1f);
+    process (*processor, buffer);
+    EXPECT_EQ (processor->getLoadedModelFile(), model);
+    ASSERT_NE (processor->getImpulseResponseWhileStopped(), nullptr);
+    EXPECT_EQ (processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
+}
+
+namespace
+{
+/** The process's address space in use, from /proc. */
+std::uint64_t addressSpaceBytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmSize:", 0) == 0)
+            return std::stoull (line.substr (7)) * 1024;
+    return 0;
+}
+} // namespace
+
+TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
+{
+    if (underAddressSanitizer() || underThreadSanitizer())
+        GTEST_SKIP() << "a sanitizer's shadow memory makes an address-space limit meaningless";
+
+    Playing p;
+    // Just under the size limit: its parse takes some twenty times its size.
+    const auto big = p.temp.file ("big.nam");
+    {
+        std::ofstream out (big.getFullPathName().toStdString());
+        out << "{\"version\":\"0.5.4\",\"architecture\":\"Linear\",\"config\":{\"receptive_field\":1,\"bias\":false},"
+            << "\"weights\":[0.5],\"metadata\":{\"pad\":[";
+        const std::string zeros = [] { std::string z; for (int i = 0; i < 1 << 20; ++i) z += "0,"; return z; }();
+        for (int i = 0; i < 30; ++i)
+            out << zeros;
+        out << "0]}}";
+    }
+    ASSERT_LT (big.getSize(), juce::int64 { 64 } << 20);
+
+    rlimit old {};
+    ASSERT_EQ (::getrlimit (RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t> (addressSpaceBytes() + (std::uint64_t { 384 } << 20));
+    ASSERT_EQ (::setrlimit (RLIMIT_AS, &tight), 0);
+    p.processor->setModelFile (big);
+    const bool settled = waitForLoads (*p.processor);
+    ::setrlimit (RLIMIT_AS, &old);
+
+    ASSERT_TRUE (settled);
+    EXPECT_EQ (p.processor->getModelLoadError(), "There is not enough memory to load \"big.nam\".");
+    EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
+    int blocks = 0;
+    EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
+}
+
+TEST (ProcessorLoading, AFinishedOrFailedLoadCallsBackOnTheMessageThread)
+{
+    TemporaryFolder temp;
+    auto processor = makeProcessor (1, 2, 48000.0, 64);
+    struct Seen
+    {
+        bool onMessageThread = true;
+        juce::File loaded;
+        juce::String error;
+        bool loading = true;
+    };
+    std::vector<Seen> calls;
+    processor->setFilesChangedCallback ([&]
+    {
+        calls.push_back ({ juce::MessageManager::getInstance()->isThisTheMessageThread(), processor->getLoadedModelFile(),
+                           processor->getModelLoadError(), processor->isModelLoading() });
+    });
+
+    const auto good = writeGainModel (temp.file ("good.nam"), 0.5f);
+    processor->setModelFile (good);
+    EXPECT_TRUE (calls.empty()) << "posted, never called from the requesting call";
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return ! calls.empty() && calls.back().loaded == good; },
+                                                   std::chrono::seconds (30)));
+    EXPECT_FALSE (calls.back().loading);
+    EXPECT_TRUE (calls.back().error.isEmpty());
+
+    const auto bad = writeText (temp.file ("bad.nam"), "not a model");
+    calls.clear();
+    processor->setModelFile (bad);
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return ! calls.empty() && calls.back().error.isNotEmpty(); },
+                                                   std::chrono::seconds (30)));
+    EXPECT_EQ (calls.back().error, "\"bad.nam\" is not a model file Vandrel can read.");
+    EXPECT_EQ (calls.back().loaded, good);
+    for (const auto& c : calls)
+        EXPECT_TRUE (c.onMessageThread);
+
+    // A message that arrives after the processor is gone finds nothing to call.
+    processor->setModelFile (writeGainModel (temp.file ("late.nam"), 0.25f));
+    EXPECT_TRUE (waitForLoads (*processor));
+    processor.reset();
+    calls.clear();
+    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    EXPECT_TRUE (calls.empty());
+}
