@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace vandrel::test;
@@ -88,16 +89,19 @@ TEST_F (Vst3HostWithFiles, PlaysARealModelThroughACabinetAndCloses)
     const auto withFiles = fresh.withJson (wanted);
     plugin->setStateInformation (withFiles.getData(), static_cast<int> (withFiles.getSize()));
 
-    // A quarter of a second of a guitar-like tone; the first block loads the files.
+    // A guitar-like tone. The files load on the plug-in's loader threads
+    // while the blocks go on, and until then the tone passes as it is: play
+    // until the model is heard, then measure a quarter of a second.
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
+    long long frame = 0;
     double wetEnergy = 0.0, differenceEnergy = 0.0;
     bool finite = true;
-    for (int b = 0; b < 47; ++b)
-    {
+    const auto playBlock = [&] {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 256; ++i)
-                buffer.setSample (ch, i, 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (b * 256 + i) / 48000.0));
+                buffer.setSample (ch, i, 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (double) (frame + i) / 48000.0));
+        frame += 256;
         juce::AudioBuffer<float> dry (buffer);
         plugin->processBlock (buffer, midi);
         for (int i = 0; i < 256; ++i)
@@ -107,7 +111,16 @@ TEST_F (Vst3HostWithFiles, PlaysARealModelThroughACabinetAndCloses)
             wetEnergy += (double) wet * wet;
             differenceEnergy += (double) (wet - dry.getSample (0, i)) * (wet - dry.getSample (0, i));
         }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (differenceEnergy <= 0.01 * wetEnergy && std::chrono::steady_clock::now() < deadline)
+    {
+        wetEnergy = differenceEnergy = 0.0;
+        playBlock();
     }
+    wetEnergy = differenceEnergy = 0.0;
+    for (int b = 0; b < 47; ++b)
+        playBlock();
 
     const auto saved = HostStateBlock (stateOf (*plugin)).parsed();
     EXPECT_EQ (saved["modelFile"], juce::var (juce::String (modelFile.string()))) << "the model did not load";

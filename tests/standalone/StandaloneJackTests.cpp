@@ -282,6 +282,26 @@ protected:
         ASSERT_TRUE (client->connectTo ("Vandrel")) << "the program never appeared in the JACK graph";
     }
 
+    /** The program has not ended (or crashed) since it started. */
+    bool programRuns() const
+    {
+        int status = 0;
+        return program > 0 && waitpid (program, &status, WNOHANG) == 0;
+    }
+
+    /** Records fresh seconds until `heard` holds for one, while the program
+        runs, for 30 s at most: a restored model loads on a loader thread
+        after the program has joined the graph. */
+    template <typename Heard>
+    std::vector<float> recordUntil (Heard heard)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        auto out = client->record();
+        while (! heard (out) && programRuns() && std::chrono::steady_clock::now() < deadline)
+            out = client->record();
+        return out;
+    }
+
     int quit (int signal = SIGTERM)
     {
         kill (program, signal);
@@ -329,15 +349,18 @@ TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
     state->setProperty ("noiseGateActive", 0.0);
     prepareSettings (false, juce::var (state));
 
+    const auto shaped = [] (const std::vector<float>& out) { return shareBesideTheTone (out) > 0.05; };
     start();
-    const auto first = client->record();
+    const auto first = recordUntil (shaped);
+    ASSERT_TRUE (programRuns());
     EXPECT_GT (rms (first), 0.01);
     EXPECT_GT (shareBesideTheTone (first), 0.05) << "the amplifier model shapes the tone";
     ASSERT_EQ (WEXITSTATUS (quit()), 0);
     EXPECT_EQ (standAlone()["pluginState"]["modelFile"].toString(), juce::String (model.string()));
 
     start();
-    const auto second = client->record();
+    const auto second = recordUntil (shaped);
+    ASSERT_TRUE (programRuns());
     EXPECT_GT (shareBesideTheTone (second), 0.05) << "device, mute and model come back";
     EXPECT_NEAR (rms (second), rms (first), 0.1 * rms (first));
 }
