@@ -1,6 +1,7 @@
 #include "editor/MainComponent.h"
 
 #include "processor/OrbekNAMAudioProcessor.h"
+#include "processor/ParameterIds.h"
 
 #include <BinaryData.h>
 
@@ -24,12 +25,6 @@ juce::Image embedded (const void* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-juce::String currentPathOf (const juce::File& file, juce::CriticalSection& lock)
-{
-    const juce::ScopedLock sl (lock);
-    return file.getFullPathName();
-}
-
 /** One selector's side of the processor: the file to show and why the last
     request failed. */
 struct FileState
@@ -41,7 +36,7 @@ struct FileState
 
 FileState modelState (OrbekNAMAudioProcessor& p)
 {
-    const juce::File requested (currentPathOf (p.requestedModelFile, p.modelLock));
+    const juce::File requested (p.getRequestedModelFile());
     // While a file loads, the choice is shown; once it failed, what plays.
     const auto shown = p.isModelLoading() ? requested : p.getSavedModelFile();
     return { shown.getFullPathName(), requested.getFileName(), p.getModelLoadError() };
@@ -49,7 +44,7 @@ FileState modelState (OrbekNAMAudioProcessor& p)
 
 FileState irState (OrbekNAMAudioProcessor& p)
 {
-    const juce::File requested (currentPathOf (p.requestedIrFile, p.irLock));
+    const juce::File requested (p.getRequestedIrFile());
     const auto shown = p.isIrLoading() ? requested : p.getSavedIrFile();
     return { shown.getFullPathName(), requested.getFileName(), p.getIrLoadError() };
 }
@@ -69,12 +64,13 @@ juce::String describeFailure (const char* what, const FileState& state)
 MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
 {
     auto& tree = processor.getValueTreeState();
-    const char* knobIds[] = { "input", "output", "threshold", "bass", "middle", "treble" };
+    const char* knobIds[] = { ParameterIds::input, ParameterIds::output, ParameterIds::threshold,
+                              ParameterIds::bass, ParameterIds::middle, ParameterIds::treble };
     auto knobList = knobs();
     for (size_t i = 0; i < knobList.size(); ++i)
         sliderAttachments.push_back (std::make_unique<SliderAttachment> (tree, knobIds[i], *knobList[i]));
 
-    const char* switchIds[] = { "noiseGateActive", "eqActive", "irActive" };
+    const char* switchIds[] = { ParameterIds::noiseGateActive, ParameterIds::eqActive, ParameterIds::irActive };
     auto switchList = switches();
     for (size_t i = 0; i < switchList.size(); ++i)
         buttonAttachments.push_back (std::make_unique<ButtonAttachment> (tree, switchIds[i], switchList[i]->getButton()));

@@ -1,12 +1,13 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 
 
+#include "common/SharedConstants.h"
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
 #include "processor/AssetFileCheck.h"
 #include "processor/ImpulseResponseLoader.h"
 #include "processor/ModelFileLoader.h"
-#include "common/SharedConstants.h"
+#include "processor/ParameterIds.h"
 
 #include <cmath>
 
@@ -36,15 +37,15 @@ std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::String& id, co
 juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (makeDecibelParameter ("input", "Input", -20.0f, 20.0f, 0.0f));
-    layout.add (makeDecibelParameter ("output", "Output", -20.0f, 20.0f, 0.0f));
-    layout.add (makeDecibelParameter ("threshold", "Threshold", -100.0f, 0.0f, -80.0f));
-    layout.add (makeSwitch ("noiseGateActive", "Noise Gate", true));
-    layout.add (makeSwitch ("eqActive", "EQ", false));
-    layout.add (makeSwitch ("irActive", "IR", true));
-    layout.add (makeDecibelParameter ("bass", "Bass", -20.0f, 20.0f, 0.0f));
-    layout.add (makeDecibelParameter ("middle", "Middle", -20.0f, 20.0f, 0.0f));
-    layout.add (makeDecibelParameter ("treble", "Treble", -20.0f, 20.0f, 0.0f));
+    layout.add (makeDecibelParameter (ParameterIds::input, "Input", -20.0f, 20.0f, 0.0f));
+    layout.add (makeDecibelParameter (ParameterIds::output, "Output", -20.0f, 20.0f, 0.0f));
+    layout.add (makeDecibelParameter (ParameterIds::threshold, "Threshold", -100.0f, 0.0f, -80.0f));
+    layout.add (makeSwitch (ParameterIds::noiseGateActive, "Noise Gate", true));
+    layout.add (makeSwitch (ParameterIds::eqActive, "EQ", false));
+    layout.add (makeSwitch (ParameterIds::irActive, "IR", true));
+    layout.add (makeDecibelParameter (ParameterIds::bass, "Bass", -20.0f, 20.0f, 0.0f));
+    layout.add (makeDecibelParameter (ParameterIds::middle, "Middle", -20.0f, 20.0f, 0.0f));
+    layout.add (makeDecibelParameter (ParameterIds::treble, "Treble", -20.0f, 20.0f, 0.0f));
     return layout;
 }
 
@@ -83,20 +84,20 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
     parameters = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", makeParameterLayout());
     setValueTreeState (parameters.get());
 
-    auto tuner = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "tuner", 1 }, "Tuner", false);
+    auto tuner = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParameterIds::tuner, 1 }, "Tuner", false);
     tunerParameter = tuner.get();
     addParameter (tuner.release());
 
     auto& tree = *parameters;
-    inputCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "input");
-    outputCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "output");
-    thresholdCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "threshold");
-    bassCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "bass");
-    middleCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "middle");
-    trebleCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, "treble");
-    noiseGateCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, "noiseGateActive");
-    eqCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, "eqActive");
-    irCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, "irActive");
+    inputCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::input);
+    outputCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::output);
+    thresholdCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::threshold);
+    bassCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::bass);
+    middleCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::middle);
+    trebleCache = std::make_unique<OrbekSystem::ParameterCache<float>> (tree, ParameterIds::treble);
+    noiseGateCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, ParameterIds::noiseGateActive);
+    eqCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, ParameterIds::eqActive);
+    irCache = std::make_unique<OrbekSystem::ParameterCache<bool>> (tree, ParameterIds::irActive);
 
     noiseGateTrigger.addListener (&noiseGateGain);
 
@@ -224,6 +225,18 @@ juce::File OrbekNAMAudioProcessor::getSavedModelFile() const
 juce::File OrbekNAMAudioProcessor::getSavedIrFile() const
 {
     return irWorker->getSavedFile();
+}
+
+juce::File OrbekNAMAudioProcessor::getRequestedModelFile() const
+{
+    const juce::ScopedLock sl (modelLock);
+    return requestedModelFile;
+}
+
+juce::File OrbekNAMAudioProcessor::getRequestedIrFile() const
+{
+    const juce::ScopedLock sl (irLock);
+    return requestedIrFile;
 }
 
 juce::String OrbekNAMAudioProcessor::getModelLoadError() const

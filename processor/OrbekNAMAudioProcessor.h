@@ -73,6 +73,9 @@ public:
     /** The files a state or preset records: a request not yet tried, else the
         loaded file. Any thread. */
     juce::File getSavedModelFile() const;
+    /** The files last asked for, played or not. Any thread. */
+    juce::File getRequestedModelFile() const;
+    juce::File getRequestedIrFile() const;
     juce::File getSavedIrFile() const;
 
     /** Why the most recent model (IR) request could not be played, in words a guitarist
@@ -117,11 +120,12 @@ private:
         static void post (const std::shared_ptr<FilesChangedCallback>& target);
     };
 
+    mutable juce::CriticalSection modelLock, irLock;
+
 public:
-    /** The last file asked for (whether or not it loaded). */
-    juce::CriticalSection modelLock;
+    /** The last file asked for (whether or not it loaded), written only under
+        its lock: read it through the getters off the message thread. */
     juce::File requestedModelFile;
-    juce::CriticalSection irLock;
     juce::File requestedIrFile;
 
     TunerDSP tunerDSP;
@@ -135,7 +139,6 @@ private:
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameters;
 
-public:
     std::unique_ptr<OrbekSystem::ParameterCache<float>> inputCache, outputCache, thresholdCache,
         bassCache, middleCache, trebleCache;
     std::unique_ptr<OrbekSystem::ParameterCache<bool>> noiseGateCache, eqCache, irCache;
