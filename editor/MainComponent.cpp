@@ -2,6 +2,7 @@
 
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/ParameterIds.h"
+#include "ui/BubbleLayout.h"
 
 #include <BinaryData.h>
 
@@ -14,11 +15,11 @@ constexpr int selectorMargin = 466; // the width the selectors leave free
 constexpr int iconGap = 8;
 constexpr int noticeGap = 3;
 constexpr int libraryButtonX = 100;
-constexpr int bubbleBelow = 2;
 constexpr int bubbleDistance = 12;
 constexpr float selectorMenuScale = 1.25f;
 constexpr juce::uint32 panelFill = 0xff222222;
-const juce::RectanglePlacement unscaledCentre (804); // xMid | yMid | doNotResize
+const juce::RectanglePlacement unscaledCentre (juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid
+                                               | juce::RectanglePlacement::doNotResize);
 
 juce::Image embedded (const void* data, int size)
 {
@@ -154,9 +155,9 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     addAndMakeVisible (tunerButton);
 
     for (auto* knob : knobList)
-        knob->setPopupBubblePlacement (bubbleBelow, bubbleDistance);
+        knob->setPopupBubblePlacement (OrbekUI::BubblePlacement::below, bubbleDistance);
     for (auto* container : switchList)
-        container->getButton().setPopupBubblePlacement (bubbleBelow, bubbleDistance);
+        container->getButton().setPopupBubblePlacement (OrbekUI::BubblePlacement::below, bubbleDistance);
 
     for (auto* container : switchList)
     {

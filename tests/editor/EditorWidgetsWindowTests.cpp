@@ -90,7 +90,7 @@ TEST_P (IconTint, FollowsTheButtonsState)
 
     CustomIconButton button;
     button.setSize (62, 62);
-    button.setIcon (whiteSquare (48), juce::RectanglePlacement (804));
+    button.setIcon (whiteSquare (48), juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize));
     button.setToggleState (c.on, juce::dontSendNotification);
     button.setEnabled (c.enabled);
     juce::Image image (juce::Image::ARGB, 62, 62, true);
@@ -123,7 +123,7 @@ TEST_F (ProductColours, IconPlacementAndRepaints)
     EXPECT_EQ (paint (button).getPixelAt (31, 31), juce::Colour (0xff080808)) << "no icon: only the panel";
 
     const auto icon = whiteSquare (48);
-    button.setIcon (icon, juce::RectanglePlacement (804));
+    button.setIcon (icon, juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize));
     const auto unscaled = paint (button);
     EXPECT_EQ (unscaled.getPixelAt (7 + 13, 31).getRed(), 0xb0) << "the 24-pixel square starts 7 + 12 in";
     EXPECT_EQ (unscaled.getPixelAt (7 + 10, 31).getRed(), 0x08);

@@ -107,10 +107,10 @@ TEST_F (MainPanel, TheIconsAreCutFromTheStripAndShownUnscaled)
 {
     EXPECT_EQ (panel->getModelIcon().getImage().getBounds(), juce::Rectangle<int> (0, 0, 68, 50));
     EXPECT_EQ (panel->getIrIcon().getImage().getBounds(), juce::Rectangle<int> (0, 0, 68, 50));
-    EXPECT_EQ (panel->getModelIcon().getImagePlacement().getFlags(), 804);
+    EXPECT_EQ (panel->getModelIcon().getImagePlacement().getFlags(), juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize);
     EXPECT_EQ (panel->getLibraryFoldersButton().getIcon().getBounds(), juce::Rectangle<int> (0, 0, 48, 48));
     EXPECT_EQ (panel->getTunerButton().getIcon().getBounds(), juce::Rectangle<int> (0, 0, 48, 48));
-    EXPECT_EQ (panel->getTunerButton().getIconPlacement().getFlags(), 804);
+    EXPECT_EQ (panel->getTunerButton().getIconPlacement().getFlags(), juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize);
     EXPECT_EQ (panel->getLibraryFoldersButton().getTooltip(), "Library folders...");
     EXPECT_EQ (panel->getTunerButton().getTooltip(), "Tuner...");
 }
