@@ -31,7 +31,7 @@ target_compile_definitions(vandrel_juce
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
         JUCE_JACK=1
-        JUCE_JACK_CLIENT_NAME="Vandrel"
+        JUCE_JACK_CLIENT_NAME="${VANDREL_PRODUCT_NAME}"
         JUCE_ALSA=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
         JUCE_PLUGINHOST_VST3=1

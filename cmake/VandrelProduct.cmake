@@ -4,9 +4,6 @@
 # links the standalone shell.
 vandrel_add_layer(platform BELOW common LIBS vandrel_juce)
 vandrel_add_layer(processor BELOW platform dsp nam common LIBS vandrel_juce)
-target_compile_definitions(vandrel_processor PUBLIC
-    VANDREL_PRODUCT_NAME="Vandrel"
-    VANDREL_VERSION_STRING="${PROJECT_VERSION}")
 vandrel_add_layer(ui BELOW processor LIBS vandrel_resources)
 vandrel_add_layer(editor BELOW ui)
 vandrel_add_layer(standalone BELOW editor)
@@ -19,9 +16,9 @@ set(VANDREL_VENDOR_URL "https://www.orbek-engineering.com" CACHE STRING "Vendor 
 set(VANDREL_VENDOR_EMAIL "support@orbek-engineering.com" CACHE STRING "Vendor e-mail address in the plug-in's information")
 
 juce_add_plugin(Vandrel
-    PRODUCT_NAME "Vandrel"
+    PRODUCT_NAME "${VANDREL_PRODUCT_NAME}"
     VERSION "${PROJECT_VERSION}"
-    COMPANY_NAME "Orbek engineering"
+    COMPANY_NAME "${VANDREL_COMPANY_NAME}"
     COMPANY_WEBSITE "${VANDREL_VENDOR_URL}"
     COMPANY_EMAIL "${VANDREL_VENDOR_EMAIL}"
     PLUGIN_MANUFACTURER_CODE Orbk

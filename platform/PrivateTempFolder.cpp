@@ -10,7 +10,7 @@ namespace OrbekPlatform
 juce::File PrivateTempFolder::getPath()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("Vandrel-" + juce::String (static_cast<juce::int64> (::geteuid())));
+        .getChildFile (juce::String (VANDREL_PRODUCT_NAME "-") + juce::String (static_cast<juce::int64> (::geteuid())));
 }
 
 int PrivateTempFolder::openFolder (bool createWhenMissing)

@@ -13,7 +13,7 @@ namespace
 OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessLock& lock)
 {
     OrbekSystem::SettingsFile::Options options;
-    options.applicationName = "Vandrel";
+    options.applicationName = VANDREL_PRODUCT_NAME;
     options.filenameSuffix = ".cfg";
     options.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
     options.commonToAllUsers = false;

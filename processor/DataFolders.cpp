@@ -15,7 +15,7 @@ juce::File createdChild (const juce::File& parent, const char* name)
 
 juce::File getDataFolder (const juce::File& base)
 {
-    return createdChild (createdChild (base, "Orbek engineering"), "Vandrel");
+    return createdChild (createdChild (base, VANDREL_COMPANY_NAME), VANDREL_PRODUCT_NAME);
 }
 
 juce::File getSettingsFolder()

@@ -21,8 +21,8 @@ class InstanceRegistry
 {
 public:
     static constexpr int numSlots = 32;
-    static constexpr const char* registryFileName = "VandrelShared.dat";
-    static constexpr const char* lockName = "VandrelSharedDataLock";
+    static constexpr const char* registryFileName = VANDREL_PRODUCT_NAME "Shared.dat";
+    static constexpr const char* lockName = VANDREL_PRODUCT_NAME "SharedDataLock";
 
     /** The shared file's layout; all integers little-endian. */
     struct SharedData

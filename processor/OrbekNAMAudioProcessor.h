@@ -23,7 +23,7 @@ public:
     OrbekNAMAudioProcessor();
     ~OrbekNAMAudioProcessor() override;
 
-    const juce::String getName() const override { return "Vandrel"; }
+    const juce::String getName() const override { return VANDREL_PRODUCT_NAME; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }

@@ -16,7 +16,7 @@ juce::File findUserGuide (const juce::File& startFolder)
     for (;;)
     {
         const auto parent = folder.getParentDirectory();
-        if (parent == folder || folder.getFileName().contains ("Vandrel"))
+        if (parent == folder || folder.getFileName().contains (VANDREL_PRODUCT_NAME))
             return folder;
         folder = parent;
     }

@@ -22,7 +22,7 @@ public:
     OrbekNAMStandaloneApp() = default;
     ~OrbekNAMStandaloneApp() override;
 
-    const juce::String getApplicationName() override { return "Vandrel"; }
+    const juce::String getApplicationName() override { return VANDREL_PRODUCT_NAME; }
     const juce::String getApplicationVersion() override { return "1.1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
