@@ -3,7 +3,7 @@
 // re-layout. The menu benchmarks need an X display (run under xvfb-run).
 
 #include "editor/AssetScanner.h"
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>

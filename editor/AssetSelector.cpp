@@ -1,5 +1,5 @@
 #include "editor/AssetSelector.h"
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 
 #include "ui/UiTheme.h"
 

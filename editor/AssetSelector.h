@@ -2,7 +2,7 @@
 
 #include "editor/AssetScanner.h"
 #include "editor/AssetSelectorButton.h"
-#include "editor/ExpandablePopupMenu.h"
+#include "editor/menu/ExpandablePopupMenu.h"
 
 #include <map>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "standalone/PluginInOuts.h"
 #include "ui/AudioSettingsHost.h"
-#include "ui/CustomAudioSettingsComponent.h"
+#include "ui/devices/CustomAudioSettingsComponent.h"
 #include "ui/PopupWindow.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

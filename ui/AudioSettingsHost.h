@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CustomAudioSettingsComponent.h"
+#include "ui/devices/CustomAudioSettingsComponent.h"
 #include "ui/PopupWindow.h"
 
 #include <functional>

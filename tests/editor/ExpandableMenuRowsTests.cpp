@@ -1,5 +1,5 @@
-#include "editor/ExpandableMenuKeys.h"
-#include "editor/ExpandableMenuRows.h"
+#include "editor/menu/ExpandableMenuKeys.h"
+#include "editor/menu/ExpandableMenuRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/ExpandableMenuRowAccessibilityHandler.h"
+#include "editor/menu/ExpandableMenuRowAccessibilityHandler.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/UiTheme.h"
 #include "tests/editor/MenuTestHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 #include "tests/editor/FakeMouse.h"
 #include "tests/support/MessagePump.h"
 

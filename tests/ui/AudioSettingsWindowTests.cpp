@@ -1,11 +1,11 @@
 #include "tests/support/MessagePump.h"
 #include "tests/ui/FakeAudioDevices.h"
-#include "ui/CustomAudioDeviceSelectorComponent.h"
-#include "ui/CustomAudioSettingsComponent.h"
-#include "ui/CustomChannelSelectorListBox.h"
-#include "ui/CustomMidiOutputSelector.h"
-#include "ui/CustomSimpleDeviceManagerInputLevelMeter.h"
-#include "ui/DeviceListRows.h"
+#include "ui/devices/CustomAudioDeviceSelectorComponent.h"
+#include "ui/devices/CustomAudioSettingsComponent.h"
+#include "ui/devices/CustomChannelSelectorListBox.h"
+#include "ui/devices/CustomMidiOutputSelector.h"
+#include "ui/devices/CustomSimpleDeviceManagerInputLevelMeter.h"
+#include "ui/devices/DeviceListRows.h"
 #include "ui/UiTheme.h"
 
 #include <gtest/gtest.h>

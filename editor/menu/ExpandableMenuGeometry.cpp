@@ -1,4 +1,4 @@
-#include "editor/ExpandableMenuGeometry.h"
+#include "editor/menu/ExpandableMenuGeometry.h"
 
 #include <algorithm>
 

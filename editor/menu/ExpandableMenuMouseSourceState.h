@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ExpandableMenuHelperClasses.h"
+#include "editor/menu/ExpandableMenuHelperClasses.h"
 
 /**
     Follows one pointer (mouse, touch or pen) that has touched the menu: polls

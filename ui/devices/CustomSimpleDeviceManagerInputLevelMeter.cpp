@@ -1,4 +1,4 @@
-#include "ui/CustomSimpleDeviceManagerInputLevelMeter.h"
+#include "ui/devices/CustomSimpleDeviceManagerInputLevelMeter.h"
 
 #include "ui/UiTheme.h"
 

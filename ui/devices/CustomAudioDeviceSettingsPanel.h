@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CustomAudioDeviceSetupDetails.h"
+#include "ui/devices/CustomAudioDeviceSetupDetails.h"
 #include "ui/OwnedMessageBox.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ExpandableMenuHelperClasses.h"
+#include "editor/menu/ExpandableMenuHelperClasses.h"
 
 /**
     What an accessibility client sees of one row of the expandable menu: a menu

@@ -1,6 +1,6 @@
-#include "editor/ExpandableMenuRowAccessibilityHandler.h"
+#include "editor/menu/ExpandableMenuRowAccessibilityHandler.h"
 
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 
 using RowAccessibilityHandler = ExpandablePopupMenu::HelperClasses::RowAccessibilityHandler;
 using MenuWindow = ExpandablePopupMenu::HelperClasses::MenuWindow;

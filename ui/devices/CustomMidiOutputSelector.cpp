@@ -1,4 +1,4 @@
-#include "ui/CustomMidiOutputSelector.h"
+#include "ui/devices/CustomMidiOutputSelector.h"
 
 namespace OrbekUI
 {

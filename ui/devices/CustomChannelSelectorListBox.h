@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CustomAudioDeviceSettingsPanel.h"
+#include "ui/devices/CustomAudioDeviceSettingsPanel.h"
 
 namespace OrbekUI
 {

@@ -1,8 +1,8 @@
-#include "ui/CustomAudioDeviceSettingsPanel.h"
+#include "ui/devices/CustomAudioDeviceSettingsPanel.h"
 
-#include "ui/CustomAudioDeviceSelectorComponent.h"
-#include "ui/CustomChannelSelectorListBox.h"
-#include "ui/CustomSimpleDeviceManagerInputLevelMeter.h"
+#include "ui/devices/CustomAudioDeviceSelectorComponent.h"
+#include "ui/devices/CustomChannelSelectorListBox.h"
+#include "ui/devices/CustomSimpleDeviceManagerInputLevelMeter.h"
 
 namespace OrbekUI
 {

@@ -1,4 +1,4 @@
-#include "ui/CustomAudioSettingsComponent.h"
+#include "ui/devices/CustomAudioSettingsComponent.h"
 
 #include "ui/UiTheme.h"
 

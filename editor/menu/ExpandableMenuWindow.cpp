@@ -1,7 +1,7 @@
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 
-#include "editor/ExpandableMenuMouseSourceState.h"
-#include "editor/ExpandableMenuRowAccessibilityHandler.h"
+#include "editor/menu/ExpandableMenuMouseSourceState.h"
+#include "editor/menu/ExpandableMenuRowAccessibilityHandler.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/UiTheme.h"
 

@@ -1,6 +1,6 @@
-#include "editor/ExpandablePopupMenuCompletionCallback.h"
+#include "editor/menu/ExpandablePopupMenuCompletionCallback.h"
 
-#include "editor/ExpandablePopupMenu.h"
+#include "editor/menu/ExpandablePopupMenu.h"
 
 void ExpandablePopupMenuCompletionCallback::modalStateFinished (int result)
 {

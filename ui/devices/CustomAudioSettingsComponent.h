@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CustomAudioDeviceSelectorComponent.h"
+#include "ui/devices/CustomAudioDeviceSelectorComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/ExpandableMenuGeometry.h"
-#include "editor/ExpandableMenuHelperClasses.h"
-#include "editor/ExpandableMenuKeys.h"
-#include "editor/ExpandableMenuRows.h"
+#include "editor/menu/ExpandableMenuGeometry.h"
+#include "editor/menu/ExpandableMenuHelperClasses.h"
+#include "editor/menu/ExpandableMenuKeys.h"
+#include "editor/menu/ExpandableMenuRows.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ExpandablePopupMenu.h"
+#include "editor/menu/ExpandablePopupMenu.h"
 
 struct ExpandablePopupMenu::HelperClasses
 {

@@ -1,7 +1,7 @@
-#include "editor/ExpandablePopupMenu.h"
+#include "editor/menu/ExpandablePopupMenu.h"
 
-#include "editor/ExpandableMenuWindow.h"
-#include "editor/ExpandablePopupMenuCompletionCallback.h"
+#include "editor/menu/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandablePopupMenuCompletionCallback.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "editor/ExpandableMenuMouseSourceState.h"
+#include "editor/menu/ExpandableMenuMouseSourceState.h"
 
-#include "editor/ExpandableMenuWindow.h"
+#include "editor/menu/ExpandableMenuWindow.h"
 
 using MouseSourceState = ExpandablePopupMenu::HelperClasses::MouseSourceState;
 

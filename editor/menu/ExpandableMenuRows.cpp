@@ -1,4 +1,4 @@
-#include "editor/ExpandableMenuRows.h"
+#include "editor/menu/ExpandableMenuRows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/ExpandableMenuKeys.h"
+#include "editor/menu/ExpandableMenuKeys.h"
 
 namespace ExpandableMenuKeys
 {

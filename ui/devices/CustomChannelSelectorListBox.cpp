@@ -1,6 +1,6 @@
-#include "ui/CustomChannelSelectorListBox.h"
+#include "ui/devices/CustomChannelSelectorListBox.h"
 
-#include "ui/DeviceListRows.h"
+#include "ui/devices/DeviceListRows.h"
 #include "ui/UiTheme.h"
 
 namespace OrbekUI

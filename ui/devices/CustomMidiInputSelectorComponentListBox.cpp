@@ -1,6 +1,6 @@
-#include "ui/CustomMidiInputSelectorComponentListBox.h"
+#include "ui/devices/CustomMidiInputSelectorComponentListBox.h"
 
-#include "ui/DeviceListRows.h"
+#include "ui/devices/DeviceListRows.h"
 #include "ui/UiTheme.h"
 
 namespace OrbekUI

@@ -1,4 +1,4 @@
-#include "ui/DeviceListRows.h"
+#include "ui/devices/DeviceListRows.h"
 
 namespace OrbekUI
 {

@@ -1,7 +1,7 @@
-#include "ui/CustomAudioDeviceSelectorComponent.h"
+#include "ui/devices/CustomAudioDeviceSelectorComponent.h"
 
-#include "ui/CustomMidiInputSelectorComponentListBox.h"
-#include "ui/CustomMidiOutputSelector.h"
+#include "ui/devices/CustomMidiInputSelectorComponentListBox.h"
+#include "ui/devices/CustomMidiOutputSelector.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
