@@ -133,8 +133,8 @@ struct KernelChoice
 {
     Isa isa[kernelFamilyCount];
 
-    Isa of (KernelFamily f) const { return isa[static_cast<int> (f)]; }
-    static KernelChoice all (Isa set) { return { { set, set, set, set } }; }
+    constexpr Isa of (KernelFamily f) const { return isa[static_cast<int> (f)]; }
+    static constexpr KernelChoice all (Isa set) { return { { set, set, set, set } }; }
 };
 
 using ConvKernel = void (*) (const ConvJob&);

@@ -29,7 +29,7 @@ struct Avx2 : YmmLanes
 
 #include "nam/KernelsImpl.h"
 
-const Kernels table { KernelChoice::all (Isa::avx2), &convAll<Avx2>, &convAll<Avx2>, &activateAll<Avx2>, &lstmAll<Avx2>, &layerAll<Avx2> };
+constexpr Kernels table { KernelChoice::all (Isa::avx2), &convAll<Avx2>, &convAll<Avx2>, &activateAll<Avx2>, &lstmAll<Avx2>, &layerAll<Avx2> };
 } // namespace
 
 const Kernels& detail::avx2Kernels() { return table; }

@@ -103,7 +103,7 @@ bool layer (const LayerJob& job)
     return layerAll<Ymm32> (job);
 }
 
-const Kernels table { KernelChoice::all (Isa::avx512), &conv, &conv, &activate, &lstmAll<Ymm32>, &layer };
+constexpr Kernels table { KernelChoice::all (Isa::avx512), &conv, &conv, &activate, &lstmAll<Ymm32>, &layer };
 } // namespace
 
 const Kernels& detail::avx512Kernels() { return table; }

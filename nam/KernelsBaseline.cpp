@@ -44,7 +44,7 @@ struct Sse
 
 #include "nam/KernelsImpl.h"
 
-const Kernels table { KernelChoice::all (Isa::baseline), &convAll<Sse>, &convAll<Sse>, &activateAll<Sse>, &lstmAll<Sse>, &layerAll<Sse> };
+constexpr Kernels table { KernelChoice::all (Isa::baseline), &convAll<Sse>, &convAll<Sse>, &activateAll<Sse>, &lstmAll<Sse>, &layerAll<Sse> };
 } // namespace
 
 const Kernels& detail::baselineKernels() { return table; }
