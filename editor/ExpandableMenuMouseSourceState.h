@@ -13,6 +13,8 @@ class ExpandablePopupMenu::HelperClasses::MouseSourceState : public juce::Timer
 public:
     MouseSourceState (MenuWindow& window, juce::MouseInputSource source);
 
+    static constexpr int pollIntervalMs = 20;
+
     /** An event of this pointer (the window listens to the whole desktop). */
     void handleMouseEvent (juce::Point<int> screenPosition);
     void timerCallback() override;

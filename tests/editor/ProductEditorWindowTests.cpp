@@ -27,7 +27,7 @@ namespace
 {
 using namespace std::chrono_literals;
 using vandrel::test::countTopLevelWindows;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 using vandrel::test::syntheticMouseEvent;
 
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        pumpMessagesFor (50ms);
+        pumpPostedMessages();
         log.reset();
         processor.reset();
         FreshUserFolders::TearDown();
@@ -114,6 +114,27 @@ protected:
 std::vector<std::string> completeGesture()
 {
     return { "begin", "set", "end" };
+}
+
+/** At least one gesture, and every begin closed by its end before the next. */
+::testing::AssertionResult gesturesArePaired (const std::vector<std::string>& events)
+{
+    int begins = 0;
+    bool open = false;
+    for (const auto& e : events)
+    {
+        if ((e == "begin") == open && e != "set")
+            return ::testing::AssertionFailure() << (open ? "a begin inside a gesture" : "an end without a begin");
+        if (e == "begin")
+            ++begins;
+        if (e != "set")
+            open = ! open;
+    }
+    if (open)
+        return ::testing::AssertionFailure() << "a gesture never ended";
+    if (begins == 0)
+        return ::testing::AssertionFailure() << "no gesture";
+    return ::testing::AssertionSuccess() << begins << " gestures";
 }
 
 //==============================================================================
@@ -186,7 +207,7 @@ TEST_F (ProductEditor, EverySwitchFollowsItsParameterBothWays)
 TEST_F (ProductEditor, TheTunerButtonTurnsTheSwitchOnAndTheWindowFollowsTheSwitch)
 {
     openEditor();
-    pumpMessagesFor (50ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), nullptr);
 
     panel().getTunerButton().triggerClick();
@@ -214,7 +235,7 @@ TEST_F (ProductEditor, ATunerSwitchAlreadyOnOpensExactlyOneWindowOnceTheEditorIs
 
     processor->tunerParameter->setValueNotifyingHost (1.0f);
     setFromHostThread (tunerIndex, 1.0f);
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), window) << "turning it on again opens nothing new";
     EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 1);
     EXPECT_TRUE (window->isVisible());
@@ -322,7 +343,7 @@ TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
     EXPECT_TRUE (window->isVisible());
 
     button.triggerClick();
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getLibraryPathsWindow(), window);
     EXPECT_EQ (countTopLevelWindows<LibraryPathsWindow>(), 1);
 
@@ -385,8 +406,7 @@ TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsThe
 
     // Closing the editor with the box open takes the box along.
     editor.reset();
-    pumpMessagesFor (100ms);
-    EXPECT_TRUE (nothingLeftOnTheDesktop());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }));
 }
 
 //==============================================================================
@@ -529,17 +549,20 @@ TEST_P (ClosingTheEditor, LeavesNothingBehind)
     GetParam().open (*editor);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > withEditor; }))
         << "it opened";
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
 
+    log->clear();
     if (GetParam().lastMoment)
         GetParam().lastMoment (*editor);
     editor.reset();
     EXPECT_FALSE (tunerIsOn()) << "closing the editor turns the tuner off";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }, 2000ms))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }))
         << juce::Desktop::getInstance().getNumComponents() << " desktop components, " << desktopComponentsBefore
         << " before";
-    pumpMessagesFor (100ms); // nothing posted meanwhile reaches a dead editor
+    pumpPostedMessages(); // nothing posted meanwhile reaches a dead editor
     EXPECT_TRUE (nothingLeftOnTheDesktop());
+    EXPECT_TRUE (gesturesArePaired (log->of (tunerIndex))) << "a host would keep the switch in a gesture";
+    EXPECT_FALSE (tunerIsOn());
 }
 
 INSTANTIATE_TEST_SUITE_P (

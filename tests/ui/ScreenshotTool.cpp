@@ -335,8 +335,10 @@ bool renderProductEditor (const juce::File& folder)
             const auto percent = juce::String (juce::roundToInt (scale * 100.0f));
             editor.setScale (scale, false);
             editor.getToolBar()->getCpuMeter().setShownValues (0.18f, 0.25f);
-            // Past the library button's shown press (a click shows it for 100 ms).
-            vandrel::test::pumpMessagesFor (std::chrono::milliseconds (150));
+            // Past the library button's shown press (a click shows it for a moment).
+            vandrel::test::pumpMessagesUntil ([&] {
+                return editor.getProductMainComponent()->getLibraryFoldersButton().getState() != juce::Button::buttonDown;
+            });
             ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("product-editor-" + percent + ".png"));
             if (auto* tuner = editor.getTunerWindow())
@@ -345,7 +347,7 @@ bool renderProductEditor (const juce::File& folder)
                 ok &= writePng (snapshotWindow (*paths, scale), folder.getChildFile ("library-folders-" + percent + ".png"));
         }
     }
-    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    vandrel::test::pumpPostedMessages();
     library.deleteRecursively (false);
     return ok;
 }
