@@ -92,8 +92,11 @@ public:
         if (worker.joinable())
             worker.join();
         int waiting = 0;
-        for (int client; listener >= 0 && (client = ::accept4 (listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+        while (listener >= 0 && waitReadable (listener, 0))
         {
+            const int client = ::accept (listener, nullptr, nullptr);
+            if (client < 0)
+                break;
             ++waiting;
             ::close (client);
         }
