@@ -44,10 +44,10 @@ public:
 
     bool isAvailable() const noexcept { return display != nullptr; }
 
-    /** Whether the last mouse event the framework handed out (to any
-        component or desktop listener) was at this screen position. The
-        framework's own pointer position is read live from the server, so it
-        says nothing about which events have been handled. Message thread. */
+    /** Where the last mouse event the framework handed out (to a component
+        or a desktop listener) put the pointer. The framework's own pointer
+        position is read live from the server, so it says nothing about which
+        events have been handled. Message thread. */
     juce::Point<float> lastSeen() const noexcept { return watcher.last; }
 
     bool wasSeenAt (juce::Point<int> position) const noexcept
