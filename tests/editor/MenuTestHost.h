@@ -82,10 +82,11 @@ public:
     }
 
     /** Moves in a few steps, as a hand does, each step once it has been
-        handled: by a mouse event where the pointer reaches a window that takes
-        events (every target lies in this window or a menu over it), and in any
-        case by a menu's pointer poll, which is all a menu has of a pointer over
-        the windows it blocks. */
+        handled. With no menu open, that is a mouse event reporting the
+        pointer there (every target lies in this window). An open menu reads
+        the pointer itself every poll, also over the windows it blocks, which
+        get no events: there it is the server having the pointer there and a
+        poll since. */
     void glideTo (juce::Point<int> target)
     {
         const auto start = juce::Desktop::getMousePosition();
@@ -93,12 +94,12 @@ public:
         {
             const auto point = start + (target - start) * step / 4;
             mouse.moveTo (point);
-            auto* menu = openMenu();
-            if (menu == nullptr || menu->getScreenBounds().contains (point))
+            if (openMenu() == nullptr)
                 EXPECT_TRUE (pumpMessagesUntil ([this, point] { return mouse.wasSeenAt (point); }))
                     << "the pointer never reached " << point.toString() << "; last seen at " << mouse.lastSeen().toString();
             else
-                EXPECT_TRUE (pumpMessagesUntil ([point] { return juce::Desktop::getMousePosition() == point; }));
+                EXPECT_TRUE (pumpMessagesUntil ([point] { return juce::Desktop::getMousePosition() == point; }))
+                    << "the pointer never reached " << point.toString();
             pumpUntilTimersRan (menuPollInterval);
         }
     }
