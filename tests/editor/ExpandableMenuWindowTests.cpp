@@ -200,10 +200,9 @@ TEST_F (ExpandableMenuWindowTest, AReleaseWithinTheGuardTimeNeitherChoosesNorDis
 
     auto& window = show (leaves (5));
     // However late a loaded X server delivers the click, it falls inside the
-    // guard time; the pointer seen over the menu shows the window is mapped.
+    // guard time.
     window.setGuardStart (juce::Time::getMillisecondCounter() + 3600 * 1000);
-    host.glideTo (MenuTestHost::rowCentreOnScreen (window, 2) + juce::Point<int> (5, 0));
-    ASSERT_TRUE (pumpMessagesUntil ([&window] { return window.isMouseOver (true); }));
+    ASSERT_TRUE (host.pointInto (window, MenuTestHost::rowCentreOnScreen (window, 2)));
     ASSERT_EQ (window.getHighlightedRow(), 2);
     host.press();
     host.release();

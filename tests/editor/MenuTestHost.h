@@ -104,6 +104,24 @@ public:
         }
     }
 
+    /** Puts the pointer on a point of a menu that has just opened, and waits
+        until an event shows it over the menu: the server has the window mapped
+        there, so the next press lands on it. Now and then no event reports a
+        motion onto a window mapped a moment before, so this moves again, to
+        and fro by a few pixels, until one does: the one retry these tests
+        need, bounded by the usual deadline. */
+    bool pointInto (MenuWindow& window, juce::Point<int> point)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + generousDeadline;
+        for (int attempt = 0; ! window.isMouseOver (true) && std::chrono::steady_clock::now() < deadline; ++attempt)
+        {
+            mouse.moveTo (point + juce::Point<int> (attempt % 2 == 0 ? 0 : 3, 0));
+            pumpMessagesUntil ([&window] { return window.isMouseOver (true); }, std::chrono::milliseconds (250));
+        }
+        pumpUntilTimersRan (menuPollInterval);
+        return window.isMouseOver (true);
+    }
+
     /** Presses and waits until the framework has seen it (a loaded X
         server may take a while) and a menu's pointer poll has too. */
     void press()
