@@ -6,11 +6,8 @@ using MouseSourceState = ExpandablePopupMenu::HelperClasses::MouseSourceState;
 
 namespace
 {
-constexpr int pollIntervalMs = 20;
 /** A pointer resting this long counts as moved again. */
 constexpr juce::uint32 restTimeMs = 350;
-/** A release this soon after opening never chooses or dismisses. */
-constexpr juce::uint32 guardTimeMs = 250;
 /** Focus may vanish this long before the menu gives up. */
 constexpr juce::uint32 focusGraceMs = 10;
 } // namespace
@@ -140,7 +137,7 @@ void MouseSourceState::checkButtonState (juce::Point<int> local, juce::uint32 no
         return;
     }
 
-    if (! wasDown || now <= window.creationTime + guardTimeMs || overScrollZone || isDown)
+    if (! wasDown || window.isWithinGuardTime (now) || overScrollZone || isDown)
     {
         window.lastFocusedTime = now;
         return;

@@ -13,6 +13,9 @@ class ExpandablePopupMenu::HelperClasses::MouseSourceState : public juce::Timer
 public:
     MouseSourceState (MenuWindow& window, juce::MouseInputSource source);
 
+    /** How often the pointer's position is read while the menu is open. */
+    static constexpr int pollIntervalMs = 20;
+
     /** An event of this pointer (the window listens to the whole desktop). */
     void handleMouseEvent (juce::Point<int> screenPosition);
     void timerCallback() override;

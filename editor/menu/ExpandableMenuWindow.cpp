@@ -50,8 +50,8 @@ MenuWindow::MenuWindow (const ExpandablePopupMenu& menu, const juce::PopupMenu::
       menuItems (menu.getItems()),
       managerOfChosenCommand (managerSlot),
       attachedComponent (options.getTargetComponent()),
-      creationTime (juce::Time::getMillisecondCounter()),
-      lastFocusedTime (creationTime),
+      guardStart (juce::Time::getMillisecondCounter()),
+      lastFocusedTime (guardStart),
       expandedIds (menu.getExpandedItems()),
       releaseArmed (! anyMouseButtonDown())
 {

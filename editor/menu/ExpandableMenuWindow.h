@@ -28,6 +28,14 @@ public:
                 juce::ApplicationCommandManager** managerOfChosenCommand);
     ~MenuWindow() override;
 
+    /** A release this soon after opening never chooses or dismisses. */
+    static constexpr juce::uint32 guardTimeMs = 250;
+    bool isWithinGuardTime (juce::uint32 nowMs) const noexcept { return nowMs <= guardStart + guardTimeMs; }
+    /** Restarts the guard time as if the window had opened at `ms` on the
+        millisecond counter: a test on a slow X server holds it open this way
+        until its click has arrived. */
+    void setGuardStart (juce::uint32 ms) noexcept { guardStart = ms; }
+
     //==============================================================================
     /** Enabled, with a non-zero id, not a header, and without a custom
         component unless that one triggers the item itself. */
@@ -129,7 +137,7 @@ private:
     int scrollOffset = 0;
     int menuWidth = 0;
     int highlightedRow = -1;
-    juce::uint32 creationTime;
+    juce::uint32 guardStart;
     juce::uint32 lastFocusedTime;
     juce::OwnedArray<MouseSourceState> mouseSourceStates;
     float scaleFactor = 1.0f;

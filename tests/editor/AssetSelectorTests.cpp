@@ -345,7 +345,7 @@ TEST_F (AssetSelectorTest, AChoiceThatSetsTheLibraryAgainRescansAfterItHasFinish
     EXPECT_EQ (assetText(), "z1");
     EXPECT_TRUE (selector.getNextButton().isEnabled());
 
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
     EXPECT_EQ (scansRequested, 1);
     EXPECT_EQ (reported.size(), 1); // the rescan finds the file again: no second report
     EXPECT_EQ (assetText(), "z1");
@@ -353,7 +353,7 @@ TEST_F (AssetSelectorTest, AChoiceThatSetsTheLibraryAgainRescansAfterItHasFinish
     EXPECT_EQ (selector.getCurrentAsset(), 1);
 
     chooseAsset ("z2");
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
     EXPECT_EQ (reported.size(), 2);
     EXPECT_EQ (assetText(), "z2");
 }

@@ -7,7 +7,7 @@
 using namespace std::chrono_literals;
 using vandrel::test::MenuTestHost;
 using vandrel::test::MenuWindow;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 using vandrel::test::TempLibrary;
 
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         MenuTestHost::closeAnyMenu();
-        pumpMessagesFor (50ms);
+        pumpPostedMessages();
         selector.reset();
         host.setLookAndFeel (nullptr);
     }
@@ -55,6 +55,11 @@ protected:
                 return row;
         ADD_FAILURE() << "no row " << text;
         return -1;
+    }
+
+    static void passGuardTime (MenuWindow& window)
+    {
+        pumpMessagesUntil ([&window] { return ! window.isWithinGuardTime (juce::Time::getMillisecondCounter()); });
     }
 
     juce::Point<int> rowCentre (MenuWindow& window, const juce::String& text)
@@ -76,7 +81,7 @@ TEST_F (AssetSelectorWindowTest, TheFolderMenuOpensExpandsCollapsesAndReportsThe
     EXPECT_EQ (window.getAttachedComponent(), &selector->getFolderButton());
     EXPECT_EQ (window.getHighlightedRow(), rowOf (window, "Cabs")); // the current folder, ticked
     EXPECT_GE (window.getWidth(), 220);
-    pumpMessagesFor (300ms);
+    passGuardTime (window);
 
     host.clickAt (rowCentre (window, "Amps"));
     EXPECT_EQ (window.getExpandedIds(), std::set<juce::String> { library.path ("Amps") });
@@ -93,7 +98,7 @@ TEST_F (AssetSelectorWindowTest, TheFolderMenuOpensExpandsCollapsesAndReportsThe
 
     host.clickAt (rowCentre (window, "Drive"));
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (150ms);
+    pumpPostedMessages();
 
     EXPECT_EQ (reported, juce::StringArray (library.path ("Amps/Drive/d.nam")));
     EXPECT_EQ (selector->getFolderButton().getButtonText(), "Amps - Drive");
@@ -114,9 +119,10 @@ TEST_F (AssetSelectorWindowTest, TheAssetMenuIgnoresTheOpeningReleaseAndChoosesO
     const auto under = window.getChoosableRowAt (window.getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
     EXPECT_EQ (under, rowOf (window, "e"));
 
-    pumpMessagesFor (100ms);
+    passGuardTime (window);
     host.release(); // the end of the press that opened the menu: unarmed, nothing
-    pumpMessagesFor (300ms);
+    pumpMessagesUntil ([&window] { return window.isReleaseArmed(); });
+    pumpPostedMessages();
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (reported.isEmpty());
 
@@ -124,18 +130,37 @@ TEST_F (AssetSelectorWindowTest, TheAssetMenuIgnoresTheOpeningReleaseAndChoosesO
     host.release();
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
     pumpMessagesUntil ([this] { return ! reported.isEmpty(); });
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
+    EXPECT_EQ (reported, juce::StringArray (library.path ("Cabs/e.nam")));
+}
+
+TEST_F (AssetSelectorWindowTest, DownFromTheFirstAssetPickedByDefaultHighlightsTheSecond)
+{
+    // c.nam, the first of Cabs, is the current file: the menu opens on it,
+    // with the pointer well away from where it opens.
+    host.glideTo ({ host.getScreenX() + 790, host.getScreenY() + 990 });
+    selector->getAssetButton().onClick();
+    ASSERT_TRUE (MenuTestHost::waitForMenu());
+    auto& window = *MenuTestHost::openMenu();
+    ASSERT_EQ (window.getHighlightedRow(), rowOf (window, "c"));
+    ASSERT_EQ (rowOf (window, "c"), 0);
+
+    window.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (window.getHighlightedRow(), rowOf (window, "e"));
+    window.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (MenuTestHost::waitUntilClosed());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! reported.isEmpty(); }));
     EXPECT_EQ (reported, juce::StringArray (library.path ("Cabs/e.nam")));
 }
 
 TEST_F (AssetSelectorWindowTest, AClickOutsideDismissesTheMenuAndKeepsTheSelection)
 {
     auto& window = openFolderMenu();
-    pumpMessagesFor (300ms);
+    passGuardTime (window);
     host.clickAt (rowCentre (window, "Amps"));
     host.clickAt ({ host.getScreenX() + 790, host.getScreenY() + 990 });
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (150ms);
+    pumpPostedMessages();
     EXPECT_TRUE (reported.isEmpty());
     EXPECT_EQ (selector->getAssetButton().getButtonText(), "c");
     EXPECT_EQ (selector->getExpandedFolders(), std::set<juce::String> { library.path ("Amps") });
@@ -144,7 +169,7 @@ TEST_F (AssetSelectorWindowTest, AClickOutsideDismissesTheMenuAndKeepsTheSelecti
 TEST_F (AssetSelectorWindowTest, ClosingTheEditorWithAMenuOpenRunsNothingOnTheSelector)
 {
     auto& window = openFolderMenu();
-    pumpMessagesFor (300ms);
+    passGuardTime (window);
     host.glideTo (rowCentre (window, "Amps"));
     host.clickAt (rowCentre (window, "Amps"));
     const auto drive = rowCentre (window, "Drive");
@@ -152,7 +177,7 @@ TEST_F (AssetSelectorWindowTest, ClosingTheEditorWithAMenuOpenRunsNothingOnTheSe
     selector.reset(); // the editor closes; the menu stays up for now
     host.clickAt (drive);
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (150ms);
+    pumpPostedMessages();
     EXPECT_TRUE (reported.isEmpty());
 }
 
@@ -165,7 +190,7 @@ TEST_F (AssetSelectorWindowTest, ClosingTheEditorWhileAChoiceIsPendingRunsNothin
     window.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // the action is posted now
     selector.reset();
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (150ms);
+    pumpPostedMessages();
     EXPECT_TRUE (reported.isEmpty());
 }
 

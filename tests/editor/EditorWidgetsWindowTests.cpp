@@ -292,7 +292,7 @@ TEST_F (FolderLists, RemovesOnlyTheSelectedRow)
     editor.setPaths ({ folder ("amps"), folder ("cabs"), folder ("more") });
 
     editor.getRemoveButton().triggerClick();
-    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    vandrel::test::pumpPostedMessages();
     EXPECT_TRUE (reports.empty()) << "nothing selected: nothing removed";
 
     editor.getListBox().selectRow (1);

@@ -184,6 +184,8 @@ TEST (ExpandableMenuRows, NextRowWrapsAndSkipsRowsThatCannotBeChosen)
         { { false, true, false, true }, 3, true, 1 },    // wraps
         { { false, true, false, true }, 1, false, 3 },   // wraps backwards
         { { false, true, false, true }, 3, false, 1 },
+        { { true, true, true }, 0, true, 1 },            // the first row picked: the second, not itself
+        { { true, true, true }, 0, false, 2 },
         { { true }, 0, true, 0 },                        // the only row, found after a full turn
         { { false, false }, -1, true, -1 },
         { { false, false }, 0, false, -1 },

@@ -6,7 +6,7 @@
 using namespace std::chrono_literals;
 using vandrel::test::MenuTestHost;
 using vandrel::test::MenuWindow;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 using Item = ExpandablePopupMenu::Item;
 
@@ -42,7 +42,7 @@ protected:
         // Menus and their posted deliveries refer to this fixture: all done
         // before its members go.
         MenuTestHost::closeAnyMenu();
-        pumpMessagesFor (50ms);
+        pumpPostedMessages();
     }
 
     Item leaf (const char* text)
@@ -120,7 +120,11 @@ protected:
         return MenuTestHost::rowCentreOnScreen (window, rowOf (window, text));
     }
 
-    static void passGuardTime() { pumpMessagesFor (300ms); }
+    /** Until the window's own guard time is over. */
+    static void passGuardTime (MenuWindow& window)
+    {
+        pumpMessagesUntil ([&window] { return ! window.isWithinGuardTime (juce::Time::getMillisecondCounter()); });
+    }
 
     OrbekUI::MainLookAndFeel lookAndFeel;
     // The menu still open at the end delivers its last change while the host
@@ -138,7 +142,7 @@ TEST_F (ExpandableMenuWindowTest, ClickingAParentTogglesItAndALeafIsChosenOnceAf
 {
     auto& window = show (tree());
     EXPECT_EQ (window.getRows().getNumRows(), 4); // header, Amps, Cabs, Disabled
-    passGuardTime();
+    passGuardTime (window);
 
     host.clickAt (rowCentre (window, "Amps"));
     ASSERT_EQ (MenuTestHost::openMenu(), &window);
@@ -153,7 +157,7 @@ TEST_F (ExpandableMenuWindowTest, ClickingAParentTogglesItAndALeafIsChosenOnceAf
     host.clickAt (rowCentre (window, "Clean"));
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
     pumpMessagesUntil ([this] { return ! chosen.isEmpty(); });
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (chosen, juce::StringArray ("Clean"));
     EXPECT_TRUE (chosen.isEmpty() || ! MenuTestHost::anyMenuComponentExists());
 
@@ -172,11 +176,10 @@ TEST_F (ExpandableMenuWindowTest, TheReleaseOfThePressThatOpenedTheMenuChoosesNo
 
     auto& window = show (leaves (5));
     EXPECT_FALSE (window.isReleaseArmed());
-    pumpMessagesFor (300ms);
+    passGuardTime (window);
     host.release();
-    // A loaded machine may deliver the release late: wait for it, not a fixed time.
-    pumpMessagesUntil ([&window] { return window.isReleaseArmed(); }, 3000ms);
-    pumpMessagesFor (50ms);
+    pumpMessagesUntil ([&window] { return window.isReleaseArmed(); });
+    pumpPostedMessages();
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (chosen.isEmpty());
     EXPECT_TRUE (window.isReleaseArmed());
@@ -196,19 +199,19 @@ TEST_F (ExpandableMenuWindowTest, AReleaseWithinTheGuardTimeNeitherChoosesNorDis
     host.glideTo ({ target.getScreenX() + 100, screen.getCentreY() });
 
     auto& window = show (leaves (5));
-    const auto opened = juce::Time::getMillisecondCounter();
-    pumpMessagesFor (30ms); // the window is mapped before the press
-    host.mouse.press();
-    MenuTestHost::waitForButton (true, 0ms);
-    host.mouse.release();
-    MenuTestHost::waitForButton (false, 0ms);
-    if (juce::Time::getMillisecondCounter() > opened + 200)
-        GTEST_SKIP() << "the X server took longer than the guard time to deliver a click";
-    pumpMessagesFor (150ms);
+    // However late a loaded X server delivers the click, it falls inside the
+    // guard time.
+    window.setGuardStart (juce::Time::getMillisecondCounter() + 3600 * 1000);
+    ASSERT_TRUE (host.pointInto (window, MenuTestHost::rowCentreOnScreen (window, 2)));
+    ASSERT_EQ (window.getHighlightedRow(), 2);
+    host.press();
+    host.release();
+    pumpPostedMessages();
     EXPECT_EQ (MenuTestHost::openMenu(), &window);
     EXPECT_TRUE (chosen.isEmpty());
 
-    passGuardTime();
+    window.setGuardStart (juce::Time::getMillisecondCounter());
+    passGuardTime (window);
     host.press();
     host.release();
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
@@ -219,13 +222,12 @@ TEST_F (ExpandableMenuWindowTest, AReleaseWithinTheGuardTimeNeitherChoosesNorDis
 TEST_F (ExpandableMenuWindowTest, AClickOutsideDismissesItAndDeliversTheExpandedSetOnce)
 {
     auto& window = show (tree(), { "/amps" });
-    juce::ignoreUnused (window);
-    passGuardTime();
+    passGuardTime (window);
 
     host.clickAt ({ host.getScreenX() + 760, host.getScreenY() + 20 });
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
     pumpMessagesUntil ([this] { return ! deliveries.empty(); });
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
 
     EXPECT_TRUE (chosen.isEmpty());
     ASSERT_EQ (deliveries.size(), 1u);
@@ -239,12 +241,12 @@ TEST_F (ExpandableMenuWindowTest, AClickOnTheComponentThatOpenedItClosesItWithou
         ++targetClicks;
         show (tree());
     };
-    show (tree());
-    passGuardTime();
+    passGuardTime (show (tree()));
 
     host.clickAt (target.getScreenBounds().getCentre());
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (200ms);
+    MenuTestHost::waitForButton (false);
+    pumpPostedMessages();
     EXPECT_EQ (MenuTestHost::openMenu(), nullptr);
     EXPECT_EQ (targetClicks, 0);
 }
@@ -307,7 +309,7 @@ TEST_F (ExpandableMenuWindowTest, ReturnOnADisabledItemDoesNothingAndEscapeDismi
 
     EXPECT_TRUE (window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (MenuTestHost::waitUntilClosed());
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_TRUE (chosen.isEmpty());
 }
 
@@ -317,17 +319,29 @@ TEST_F (ExpandableMenuWindowTest, APointerInTheBottomZoneScrollsByWholeRows)
     ASSERT_TRUE (window.needsScrolling());
     const auto rowHeight = window.getRows().rowHeight (0);
 
+    // Every step seen on the way, until it has scrolled a good way.
     host.glideTo (window.localPointToGlobal (juce::Point<int> (60, window.getHeight() - 8)));
-    pumpMessagesFor (400ms);
-    const auto offset = window.getScrollOffset();
-    EXPECT_GT (offset, 0);
-    EXPECT_EQ (offset % rowHeight, 0);
-    // At most four rows per 20 ms step.
-    EXPECT_LE (offset, rowHeight * 4 * (500 / 20));
+    int last = window.getScrollOffset(), steps = 0, largestStep = 0, partRows = last % rowHeight != 0 ? 1 : 0;
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        const auto offset = window.getScrollOffset();
+        if (offset != last)
+        {
+            ++steps;
+            largestStep = std::max (largestStep, offset - last);
+            partRows += offset % rowHeight != 0 ? 1 : 0;
+            last = offset;
+        }
+        return steps >= 8;
+    }));
+    EXPECT_GT (last, 0);
+    EXPECT_EQ (partRows, 0) << "whole rows only";
+    EXPECT_LE (largestStep, rowHeight * 4) << "at most four rows a step";
 
     host.glideTo (window.localPointToGlobal (juce::Point<int> (60, window.getHeight() / 2)));
     const auto stopped = window.getScrollOffset();
-    pumpMessagesFor (200ms);
+    for (int poll = 0; poll < 5; ++poll)
+        vandrel::test::pumpUntilTimersRan (MenuTestHost::menuPollInterval);
     EXPECT_EQ (window.getScrollOffset(), stopped);
 }
 
@@ -388,7 +402,7 @@ TEST_F (ExpandableMenuWindowTest, AnEmptyMenuShowsNothingAndReportsNothing)
     ExpandablePopupMenu menu;
     menu.onExpandedItemsChanged = [this] (const std::set<juce::String>& set) { deliveries.push_back (set); };
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (MenuTestHost::openMenu(), nullptr);
     EXPECT_TRUE (deliveries.empty());
 }

@@ -44,6 +44,18 @@ public:
 
     bool isAvailable() const noexcept { return display != nullptr; }
 
+    /** Where the last mouse event the framework handed out (to a component
+        or a desktop listener) put the pointer. The framework's own pointer
+        position is read live from the server, so it says nothing about which
+        events have been handled. Message thread. */
+    juce::Point<float> lastSeen() const noexcept { return watcher.last; }
+
+    bool wasSeenAt (juce::Point<int> position) const noexcept
+    {
+        // Within rounding: a window at a zoom keeps positions in its own units.
+        return std::abs (watcher.last.x - (float) position.x) <= 1.0f && std::abs (watcher.last.y - (float) position.y) <= 1.0f;
+    }
+
     /** Screen position in the framework's (unscaled) coordinates. */
     void moveTo (juce::Point<int> position)
     {
@@ -72,6 +84,22 @@ private:
         const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         return main != nullptr ? (float) main->scale : 1.0f;
     }
+
+    struct Watcher : juce::MouseListener
+    {
+        Watcher() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+        ~Watcher() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+        void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
+        void mouseMove (const juce::MouseEvent& e) override { seen (e); }
+        void mouseDrag (const juce::MouseEvent& e) override { seen (e); }
+        void mouseDown (const juce::MouseEvent& e) override { seen (e); }
+        void mouseUp (const juce::MouseEvent& e) override { seen (e); }
+        void seen (const juce::MouseEvent& e)
+        {
+            last = e.eventComponent != nullptr ? e.eventComponent->localPointToGlobal (e.position) : e.position;
+        }
+        juce::Point<float> last { -100.0f, -100.0f };
+    } watcher;
 
     using OpenDisplay = void* (*) (const char*);
     using CloseDisplay = int (*) (void*);

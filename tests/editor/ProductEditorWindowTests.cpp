@@ -29,7 +29,7 @@ namespace
 {
 using namespace std::chrono_literals;
 using vandrel::test::countTopLevelWindows;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 using vandrel::test::syntheticMouseEvent;
 
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        pumpMessagesFor (50ms);
+        pumpPostedMessages();
         log.reset();
         processor.reset();
         FreshUserFolders::TearDown();
@@ -117,6 +117,27 @@ protected:
 std::vector<std::string> completeGesture()
 {
     return { "begin", "set", "end" };
+}
+
+/** At least one gesture, and every begin closed by its end before the next. */
+::testing::AssertionResult gesturesArePaired (const std::vector<std::string>& events)
+{
+    int begins = 0;
+    bool open = false;
+    for (const auto& e : events)
+    {
+        if ((e == "begin") == open && e != "set")
+            return ::testing::AssertionFailure() << (open ? "a begin inside a gesture" : "an end without a begin");
+        if (e == "begin")
+            ++begins;
+        if (e != "set")
+            open = ! open;
+    }
+    if (open)
+        return ::testing::AssertionFailure() << "a gesture never ended";
+    if (begins == 0)
+        return ::testing::AssertionFailure() << "no gesture";
+    return ::testing::AssertionSuccess() << begins << " gestures";
 }
 
 //==============================================================================
@@ -189,7 +210,7 @@ TEST_F (ProductEditor, EverySwitchFollowsItsParameterBothWays)
 TEST_F (ProductEditor, TheTunerButtonTurnsTheSwitchOnAndTheWindowFollowsTheSwitch)
 {
     openEditor();
-    pumpMessagesFor (50ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), nullptr);
 
     panel().getTunerButton().triggerClick();
@@ -217,7 +238,7 @@ TEST_F (ProductEditor, ATunerSwitchAlreadyOnOpensExactlyOneWindowOnceTheEditorIs
 
     processor->tunerParameter->setValueNotifyingHost (1.0f);
     setFromHostThread (tunerIndex, 1.0f);
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), window) << "turning it on again opens nothing new";
     EXPECT_EQ (countTopLevelWindows<TunerWindow>(), 1);
     EXPECT_TRUE (window->isVisible());
@@ -325,7 +346,7 @@ TEST_F (ProductEditor, TheLibraryButtonDoesNothingWhileItsWindowIsOpen)
     EXPECT_TRUE (window->isVisible());
 
     button.triggerClick();
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
     EXPECT_EQ (editor->getLibraryPathsWindow(), window);
     EXPECT_EQ (countTopLevelWindows<LibraryPathsWindow>(), 1);
 
@@ -396,8 +417,7 @@ TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsThe
 
     // Closing the editor with the box open takes the box along.
     editor.reset();
-    pumpMessagesFor (100ms);
-    EXPECT_TRUE (nothingLeftOnTheDesktop());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }));
 }
 
 TEST_F (ProductEditor, AFolderWhoseNameHoldsALineBreakWarnsAndIsNotStored)
@@ -459,7 +479,7 @@ TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageT
     EXPECT_TRUE (presets.isModified());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getPresetButton().getButtonText() == name + " *"; }, 10000ms))
         << bar.getPresetButton().getButtonText();
-    pumpMessagesFor (50ms);
+    pumpPostedMessages();
     EXPECT_EQ (bar.getPresetButton().getButtonText(), name + " *") << "the last state's word stands";
     EXPECT_GT (shown.load(), 0);
     EXPECT_EQ (shownElsewhere.load(), 0) << "the bar was touched on the host's thread";
@@ -532,7 +552,7 @@ TEST_P (LoadFailures, APickThatFailsIsSaidSoAndThePlayingFileIsShownAgain)
 
     // Failed: what plays is shown again, and the notice names the file.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
-    pumpMessagesFor (100ms); // the selector's own rescan has run as well
+    pumpPostedMessages(); // the selector's own rescan has run as well
     EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
     EXPECT_EQ (loaded(), library.file (GetParam().good)) << "the previous file still plays";
     const auto messages = panel().getLoadNotice().getMessages();
@@ -736,17 +756,20 @@ TEST_P (ClosingTheEditor, LeavesNothingBehind)
     GetParam().open (*editor);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > withEditor; }))
         << "it opened";
-    pumpMessagesFor (100ms);
+    pumpPostedMessages();
 
+    log->clear();
     if (GetParam().lastMoment)
         GetParam().lastMoment (*editor);
     editor.reset();
     EXPECT_FALSE (tunerIsOn()) << "closing the editor turns the tuner off";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }, 2000ms))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingLeftOnTheDesktop(); }))
         << juce::Desktop::getInstance().getNumComponents() << " desktop components, " << desktopComponentsBefore
         << " before";
-    pumpMessagesFor (100ms); // nothing posted meanwhile reaches a dead editor
+    pumpPostedMessages(); // nothing posted meanwhile reaches a dead editor
     EXPECT_TRUE (nothingLeftOnTheDesktop());
+    EXPECT_TRUE (gesturesArePaired (log->of (tunerIndex))) << "a host would keep the switch in a gesture";
+    EXPECT_FALSE (tunerIsOn());
 }
 
 INSTANTIATE_TEST_SUITE_P (

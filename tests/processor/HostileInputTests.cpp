@@ -34,6 +34,9 @@ std::vector<TextCase> hostileJson()
         { "nesting behind a single-quoted quote", hostile::jsonSingleQuoteNesting() },
         { "nesting behind a minus sign and a quote", hostile::jsonMinusQuote() },
         { "65 levels of arrays", hostile::jsonDeepArrays (65) },
+        { "65 levels of objects", hostile::jsonDeepObjects (65) },
+        { "objects nesting far beyond any stack", hostile::jsonEndlessObjects() },
+        { "65 levels of objects and arrays in turn", hostile::jsonDeepMixed (65) },
         { "20-digit integer", hostile::jsonLongInteger() },
         { "11-digit exponent", hostile::jsonLongExponent() },
         { "overlong UTF-8", hostile::jsonOverlongUtf8() },
@@ -112,7 +115,8 @@ TEST (OutsideDataCheckTest, AcceptsWhatTheFrameworkWritesAndItsOtherForms)
     }
 
     for (const std::string& text : { std::string ("\xEF\xBB\xBF{\"a\":'single \\' quoted'}"), std::string (" [1, 2.5e-3, -0, true, null] "),
-                                    hostile::jsonDeepArrays (63), std::string ("{\"a\":1}\0garbage", 16) })
+                                    hostile::jsonDeepArrays (63), hostile::jsonDeepObjects (64), hostile::jsonDeepMixed (64),
+                                    std::string ("{\"a\":1}\0garbage", 16) })
         EXPECT_TRUE (OutsideDataCheck::isSafeJson (text.data(), text.size())) << text.substr (0, 40);
 
     juce::XmlElement root ("PROPERTIES");

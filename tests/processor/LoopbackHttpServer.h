@@ -81,6 +81,28 @@ public:
     std::string hostAndPort() const { return "127.0.0.1:" + std::to_string (boundPort); }
     std::string baseUrl() const { return "http://" + hostAndPort(); }
     int connectionCount() const { return connections.load(); }
+    /** Hanging replies the client gave up on by closing its end. */
+    int hangsClosedByClient() const { return hangsEndedByPeer.load(); }
+
+    /** Stops serving and counts every connection made, those still waiting
+        to be accepted included. */
+    int stopAndCountConnections()
+    {
+        stopping = true;
+        if (worker.joinable())
+            worker.join();
+        int waiting = 0;
+        while (listener >= 0 && waitReadable (listener, 0))
+        {
+            const int client = ::accept (listener, nullptr, nullptr);
+            if (client < 0)
+                break;
+            ++waiting;
+            ::close (client);
+        }
+        stop();
+        return connections.load() + waiting;
+    }
 
     std::vector<Request> requests() const
     {
@@ -114,6 +136,17 @@ public:
     }
 
     static Response hangForever() { return { {}, true }; }
+
+    /** For a handler that holds its reply until the test lets it go: waits
+        until `ready` holds or `limit` passes (so a failing test still ends);
+        returns whether it holds. Server thread. */
+    static bool holdUntil (const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds (30))
+    {
+        const auto until = Clock::now() + limit;
+        while (! ready() && Clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        return ready();
+    }
 
     /** A port on which nothing listens: connections to it are refused at once. */
     static int closedPort()
@@ -180,7 +213,8 @@ private:
 
         if (response.hang)
         {
-            waitForPeerToClose (client, Clock::now() + std::chrono::hours (1));
+            if (waitForPeerToClose (client, Clock::now() + std::chrono::hours (1)))
+                ++hangsEndedByPeer;
             return;
         }
 
@@ -278,6 +312,7 @@ private:
     int boundPort = 0;
     std::atomic<bool> stopping { false };
     std::atomic<int> connections { 0 };
+    std::atomic<int> hangsEndedByPeer { 0 };
     std::thread worker;
 
     mutable std::mutex requestsMutex;

@@ -142,6 +142,7 @@ int playHostileInputs (const juce::String& bundle, const std::string& kind)
         const std::vector<Case> cases { { "cut UTF-8", hostile::jsonCutUtf8() },
                                         { "single-quote nesting", hostile::jsonSingleQuoteNesting() },
                                         { "minus-quote nesting", hostile::jsonMinusQuote() },
+                                        { "object nesting", hostile::jsonEndlessObjects() },
                                         { "20-digit integer", hostile::jsonLongInteger() },
                                         { "long exponent", hostile::jsonLongExponent() } };
         for (const auto& c : cases)

@@ -87,9 +87,14 @@ protected:
         return library->addUserPreset (name, host->tree->copyState(), extrasNow);
     }
 
-    /** The parameter tree copies parameter values into its state on a timer
-        that slows down to 500 ms when idle; wait until it has caught up. */
-    static void settle() { vandrel::test::pumpMessagesFor (std::chrono::milliseconds (600)); }
+    /** The parameter tree copies parameter values into its state on a timer,
+        and at once whenever its state is copied, as a host's save does: the
+        library sees every change so far, then what that posted has run. */
+    void settle()
+    {
+        host->tree->copyState();
+        vandrel::test::pumpPostedMessages();
+    }
 
     /** Moves a knob and waits until the tree's state holds the new value. */
     void turn (const char* id, float plain)
@@ -105,7 +110,7 @@ protected:
 
     static bool waitFor (const std::function<bool()>& condition)
     {
-        return vandrel::test::pumpMessagesUntil (condition, std::chrono::milliseconds (2000));
+        return vandrel::test::pumpMessagesUntil (condition);
     }
 
     OrbekPlatform::NamedProcessLock lock { InstanceRegistry::lockName };

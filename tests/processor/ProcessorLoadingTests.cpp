@@ -408,6 +408,6 @@ TEST (ProcessorLoading, AFinishedOrFailedLoadCallsBackOnTheMessageThread)
     EXPECT_TRUE (waitForLoads (*processor));
     processor.reset();
     calls.clear();
-    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    vandrel::test::pumpPostedMessages();
     EXPECT_TRUE (calls.empty());
 }

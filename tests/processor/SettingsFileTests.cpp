@@ -35,7 +35,7 @@ protected:
 
     juce::var parsedFile() const { return juce::JSON::parse (settingsFile().loadFileAsString()); }
 
-    static void pump (int milliseconds) { vandrel::test::pumpMessagesFor (std::chrono::milliseconds (milliseconds)); }
+    static double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
     int leftoverTemporaryFiles() const
     {
@@ -70,23 +70,22 @@ TEST_F (SettingsFileTest, FileIsVandrelCfgInTheDataFolder)
 
 TEST_F (SettingsFileTest, SavesAboutTwoSecondsAfterTheLastOfABurstOfChanges)
 {
+    // A burst a second long: saved two seconds after its first change would
+    // be long before two seconds after its last.
     SettingsFile settings (options());
     double lastChange = 0.0;
+    bool savedEarly = false;
+    const auto watch = [&] { savedEarly |= settingsFile().exists() && nowMs() - lastChange < 1990.0; };
     for (int i = 0; i < 10; ++i)
     {
         settings.setValue ("Scale", juce::String (1.0 + i * 0.1));
-        lastChange = juce::Time::getMillisecondCounterHiRes();
-        pump (100);
+        lastChange = nowMs();
+        vandrel::test::pumpMessagesUntil ([&] { watch(); return nowMs() >= lastChange + 100.0; });
     }
 
-    pump (1600);
-    EXPECT_FALSE (settingsFile().exists()) << "saved before the delay ran out";
-    EXPECT_TRUE (settings.needsToBeSaved());
-
-    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([this] { return settingsFile().existsAsFile(); }));
-    const auto delay = juce::Time::getMillisecondCounterHiRes() - lastChange;
-    EXPECT_GE (delay, 1990.0);
-    EXPECT_LT (delay, 4000.0);
+    ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&] { watch(); return settingsFile().existsAsFile(); }));
+    EXPECT_FALSE (savedEarly) << "saved before the delay ran out";
+    EXPECT_GE (nowMs() - lastChange, 1990.0);
     EXPECT_FALSE (settings.needsToBeSaved());
     EXPECT_EQ (parsedFile()["Scale"].toString(), juce::String (1.9));
 }
@@ -257,11 +256,11 @@ TEST_F (SettingsFileTest, JsonLoadRewritesTheFileTwoSecondsLater)
     ASSERT_TRUE (settingsFile().replaceWithText ("{ \"Scale\": 1.5, \"flag\": true }"));
 
     SettingsFile settings (options());
+    const auto loaded = nowMs();
     EXPECT_EQ (settings.getValue ("Scale"), "1.5");
     EXPECT_TRUE (settings.needsToBeSaved());
-    pump (1500);
-    EXPECT_TRUE (settings.needsToBeSaved());
     EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&settings] { return ! settings.needsToBeSaved(); }));
+    EXPECT_GE (nowMs() - loaded, 1990.0) << "rewritten before the delay ran out";
     EXPECT_EQ (parsedFile()["Scale"], juce::var ("1.5"));
 }
 

@@ -13,7 +13,7 @@ namespace
 using OrbekDebug::ToolWindow;
 
 
-void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000)
 {
     vandrel::test::pumpMessagesUntil (done, std::chrono::milliseconds (timeoutMs));
 }

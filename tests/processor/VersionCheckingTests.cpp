@@ -20,28 +20,11 @@ using namespace std::chrono_literals;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-/** Dispatches what is waiting now, then rests briefly; one step of the loop,
-    so a test can time how long any single step holds the message thread. */
-void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-
-    std::this_thread::sleep_for (5ms);
-}
 
 template <typename Predicate>
-bool pumpUntil (Predicate done, std::chrono::milliseconds limit = 8000ms)
+bool pumpUntil (Predicate done, std::chrono::milliseconds limit = vandrel::test::generousDeadline)
 {
     return vandrel::test::pumpMessagesUntil (done, limit);
-}
-
-void pumpFor (std::chrono::milliseconds span)
-{
-    vandrel::test::pumpMessagesFor (span);
 }
 
 juce::String loopbackAddressWithNothingListening()
@@ -280,30 +263,26 @@ INSTANTIATE_TEST_SUITE_P (ProbeSite, ServiceUnreachableTest, ::testing::Bool(),
 
 TEST_F (UpdateCheckTest, SlowProbeNeverStallsTheMessageThread)
 {
-    LoopbackHttpServer probeSite ([] (const auto& request)
+    // The probe's reply waits until the message thread has run a call posted
+    // while the probe is under way: a probe on the message thread never sees it.
+    std::atomic<bool> posted { false }, ran { false }, ranWhileProbing { false };
+    LoopbackHttpServer probeSite ([&] (const auto& request)
     {
-        auto response = okPage (request);
-        response.delay = 800ms;
-        return response;
-    });
+        posted = true;
+        ranWhileProbing = LoopbackHttpServer::holdUntil ([&ran] { return ran.load(); });
+        return okPage (request);
+    }, 16, 60s);
     useProbeSite (probeSite);
 
     VersionChecking checking;
     std::optional<Result> outcome;
     checking.checkForLatestVersion ([&outcome] (Result result) { outcome = result; });
+    ASSERT_TRUE (pumpUntil ([&posted] { return posted.load(); }));
+    juce::MessageManager::callAsync ([&ran] { ran = true; });
 
-    auto longestStall = Clock::duration::zero();
-    const auto deadline = Clock::now() + 8s;
-    while (! outcome && Clock::now() < deadline)
-    {
-        const auto before = Clock::now();
-        dispatchPendingMessages();
-        longestStall = std::max (longestStall, Clock::now() - before);
-    }
-
-    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (pumpUntil ([&outcome] { return outcome.has_value(); }, 60s));
+    EXPECT_TRUE (ranWhileProbing) << "the probe held the message thread";
     EXPECT_EQ (outcome->message, VersionChecking::getConnectionErrorText (true));
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (longestStall).count(), 400);
 }
 
 TEST_F (UpdateCheckTest, DestroyingDuringAHangingRequestReturnsPromptlyWithoutProbing)
@@ -318,13 +297,13 @@ TEST_F (UpdateCheckTest, DestroyingDuringAHangingRequestReturnsPromptlyWithoutPr
     checking->checkForLatestVersion ([&delivered] (Result) { delivered = true; });
     ASSERT_TRUE (pumpUntil ([&service] { return service.requests().size() == 1; }));
 
-    const auto before = Clock::now();
     checking.reset();
-    EXPECT_LT (Clock::now() - before, 2500ms);
+    // Cancelled, not left to a time-out: the request's connection is closed.
+    EXPECT_TRUE (pumpUntil ([&service] { return service.hangsClosedByClient() == 1; }));
 
-    pumpFor (300ms);
+    vandrel::test::pumpPostedMessages();
     EXPECT_FALSE (delivered);
-    EXPECT_EQ (probeSite.connectionCount(), 0);
+    EXPECT_EQ (probeSite.stopAndCountConnections(), 0);
 }
 
 TEST_F (UpdateCheckTest, CancelledRequestFailsPromptlyWithoutProbing)
@@ -340,9 +319,10 @@ TEST_F (UpdateCheckTest, CancelledRequestFailsPromptlyWithoutProbing)
     ASSERT_TRUE (pumpUntil ([&service] { return service.requests().size() == 1; }));
 
     checking.cancel();
-    ASSERT_TRUE (pumpUntil ([&outcome] { return outcome.has_value(); }, 2500ms));
+    ASSERT_TRUE (pumpUntil ([&outcome] { return outcome.has_value(); }));
     EXPECT_FALSE (outcome->success);
-    EXPECT_EQ (probeSite.connectionCount(), 0);
+    EXPECT_TRUE (pumpUntil ([&service] { return service.hangsClosedByClient() == 1; })) << "the request was dropped";
+    EXPECT_EQ (probeSite.stopAndCountConnections(), 0);
 }
 
 TEST_F (UpdateCheckTest, DestroyingDuringTheProbeStopsBeforeTheNextSite)
@@ -357,13 +337,9 @@ TEST_F (UpdateCheckTest, DestroyingDuringTheProbeStopsBeforeTheNextSite)
     checking->checkForLatestVersion ([] (Result) {});
     ASSERT_TRUE (pumpUntil ([&probeSite] { return probeSite.connectionCount() == 1; }));
 
-    const auto before = Clock::now();
     checking.reset();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - before).count();
-    EXPECT_LT (took, 1500);
-
-    pumpFor (500ms);
-    EXPECT_EQ (probeSite.connectionCount(), 1);
+    EXPECT_TRUE (pumpUntil ([&probeSite] { return probeSite.hangsClosedByClient() == 1; })) << "the probe was dropped";
+    EXPECT_EQ (probeSite.stopAndCountConnections(), 1);
 }
 
 TEST_F (UpdateCheckTest, SecondCheckWhileRunningOnlyReplacesTheCallback)
@@ -382,7 +358,7 @@ TEST_F (UpdateCheckTest, SecondCheckWhileRunningOnlyReplacesTheCallback)
     checking.checkForLatestVersion ([&firstCalls] (Result) { ++firstCalls; });
     checking.checkForLatestVersion ([&secondCalls] (Result) { ++secondCalls; });
     ASSERT_TRUE (pumpUntil ([&secondCalls] { return secondCalls > 0; }));
-    pumpFor (200ms);
+    vandrel::test::pumpPostedMessages();
 
     EXPECT_EQ (firstCalls, 0);
     EXPECT_EQ (secondCalls, 1);

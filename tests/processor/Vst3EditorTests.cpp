@@ -122,15 +122,14 @@ TEST_F (Vst3Editor, OpensAtItsSizeAndCloses)
     const int windowsBefore = juce::TopLevelWindow::getNumTopLevelWindows();
     auto editor = openEditor();
     ASSERT_NE (editor, nullptr);
-    vandrel::test::pumpMessagesFor (300ms);
-    EXPECT_EQ (editor->getWidth(), expected.getWidth());
-    EXPECT_EQ (editor->getHeight(), expected.getHeight());
+    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return editor->getLocalBounds() == expected; }))
+        << "the editor is " << editor->getLocalBounds().toString();
     EXPECT_TRUE (editor->isShowing());
 
     editor.reset();
-    vandrel::test::pumpMessagesFor (100ms);
-    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), windowsBefore);
-    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&] {
+        return juce::TopLevelWindow::getNumTopLevelWindows() == windowsBefore && plugin->getActiveEditor() == nullptr;
+    }));
 }
 
 TEST_F (Vst3Editor, HundredsOfOpenCloseCyclesWithAudioRunningKeepMemoryBounded)
@@ -141,9 +140,9 @@ TEST_F (Vst3Editor, HundredsOfOpenCloseCyclesWithAudioRunningKeepMemoryBounded)
     const auto cycle = [this] {
         auto editor = openEditor();
         ASSERT_NE (editor, nullptr);
-        vandrel::test::pumpMessagesFor (5ms);
+        vandrel::test::pumpPostedMessages (1);
         editor.reset();
-        vandrel::test::pumpMessagesFor (2ms);
+        vandrel::test::pumpPostedMessages (1);
     };
 
     // Caches (images, fonts, the window system's) fill during the first ones.

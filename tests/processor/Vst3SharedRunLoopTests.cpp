@@ -63,7 +63,7 @@ TEST_F (Vst3SharedRunLoop, ClosingOneEditorLeavesTheOtherServiced)
         while (callbacks < 5 && std::chrono::steady_clock::now() < deadline)
         {
             callbacks += loop.serviceOnce (20);
-            pumpMessagesFor (std::chrono::milliseconds (1));
+            pumpPostedMessages (1);
         }
         EXPECT_GE (callbacks, 5) << "no events reached the editor still open";
 

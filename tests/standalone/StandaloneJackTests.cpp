@@ -431,10 +431,15 @@ TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
         processor.setImpulseResponseFile (cabinets[0]);
         ASSERT_TRUE (vandrel::test::pumpMessagesUntil (
             [&] { return processor.getLoadedModelFile() == models[0] && processor.getLoadedIrFile() == cabinets[0]; }, 30000ms));
-        vandrel::test::pumpMessagesFor (500ms);
+        // Stretches of playing time are what this compares, so here the
+        // message loop runs for a fixed time rather than until an event.
+        const auto playFor = [] (std::chrono::milliseconds time) {
+            vandrel::test::pumpMessagesUntil ([] { return false; }, time);
+        };
+        playFor (500ms);
 
         // Ten switches of each, 300 ms apart, against as long a run without.
-        const auto xrunsOver = [&] (bool switching)
+        const auto xrunsOver = [&, playFor] (bool switching)
         {
             const int before = client->xruns();
             for (int i = 1; i <= 10; ++i)
@@ -444,7 +449,7 @@ TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
                     processor.setModelFile (models[i % 2]);
                     processor.setImpulseResponseFile (cabinets[i % 2]);
                 }
-                vandrel::test::pumpMessagesFor (300ms);
+                playFor (300ms);
             }
             return client->xruns() - before;
         };

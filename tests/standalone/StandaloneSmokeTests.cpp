@@ -47,6 +47,35 @@ std::string outputOf (const std::string& command)
     }
     return juce::String (result).trim().toStdString();
 }
+
+/** The child's first visible window, once it has one; empty when it ends
+    first or none shows within a generous deadline. */
+std::string visibleWindowOf (pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    const auto running = [pid] {
+        siginfo_t info {};
+        return waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
+    while (std::chrono::steady_clock::now() < deadline && running())
+    {
+        const auto window = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid) + " 2>/dev/null | head -n 1");
+        if (! window.empty())
+            return window;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+    return {};
+}
+
+/** Whether the process ignores the signal (its disposition is SIG_IGN). */
+bool ignoresSignal (pid_t pid, int signal)
+{
+    const auto status = juce::File ("/proc/" + std::to_string (pid) + "/status").loadFileAsString();
+    for (const auto& line : juce::StringArray::fromLines (status))
+        if (line.startsWith ("SigIgn:"))
+            return (line.fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() >> (signal - 1)) & 1;
+    return false;
+}
 } // namespace
 
 /** The program started with this settings text in a fresh home. */
@@ -91,11 +120,7 @@ struct RunningProgram
     /** Finds the program's visible window and reads its outer geometry. */
     bool findWindow()
     {
-        for (int attempt = 0; attempt < 100 && window.empty(); ++attempt)
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
-            window = outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid) + " 2>/dev/null | head -n 1");
-        }
+        window = visibleWindowOf (pid);
         if (window.empty())
             return false;
         for (const auto& line : juce::StringArray::fromLines (outputOf ("xdotool getwindowgeometry --shell " + window)))
@@ -108,10 +133,12 @@ struct RunningProgram
         return true;
     }
 
+    /** The click follows the motion in the program's event queue, and --sync
+        waits until the server has the pointer there. */
     void clickAt (int windowX, int windowY) const
     {
-        [[maybe_unused]] const int clicked = system (("xdotool mousemove " + std::to_string (x + windowX) + " "
-                                                      + std::to_string (y + windowY) + " sleep 0.3 click 1").c_str());
+        [[maybe_unused]] const int clicked = system (("xdotool mousemove --sync " + std::to_string (x + windowX) + " "
+                                                      + std::to_string (y + windowY) + " click 1").c_str());
     }
 
     /** Clicks the muted input notice's "Settings..." button (at the right end
@@ -119,12 +146,13 @@ struct RunningProgram
     bool openAudioSettings() const
     {
         clickAt (width - 30, 32 + 24 + 15);
-        for (int attempt = 0; attempt < 50; ++attempt)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (std::chrono::steady_clock::now() < deadline)
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
             if (! outputOf ("xdotool search --onlyvisible --pid " + std::to_string (pid)
                             + " --name 'Audio Settings' 2>/dev/null | head -n 1").empty())
                 return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
         }
         return false;
     }
@@ -155,7 +183,7 @@ TEST (Standalone, TheCloseButtonSavesTheStateAndQuits)
     // The close box is the rightmost 46 pixels of the 32-pixel title bar.
     program.clickAt (program.width - 23, 16);
 
-    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    const int status = waitFor (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the close button did not end the program";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -163,6 +191,7 @@ TEST (Standalone, TheCloseButtonSavesTheStateAndQuits)
     const auto stored = program.storedStandAlone();
     EXPECT_TRUE (stored["pluginState"].isObject()) << "the close button saves the plug-in state";
     EXPECT_EQ (static_cast<int> (stored["windowX"]), 200);
+    EXPECT_EQ (static_cast<int> (stored["windowY"]), 150);
     EXPECT_FALSE (static_cast<bool> (stored["shouldMuteInput"]));
 }
 
@@ -177,7 +206,7 @@ TEST (Standalone, AQuitRequestClosesTheOpenAudioSettingsFirst)
     ASSERT_TRUE (program.openAudioSettings()) << "the Settings button opened no popup";
 
     kill (program.pid, SIGTERM);
-    const int status = waitFor (program.pid, std::chrono::seconds (10));
+    const int status = waitFor (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the open popup kept the program from quitting";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -241,7 +270,7 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
     // The modal popup does not stop this message; the popup refers to the
     // device manager the main window deletes, so it must go first.
     windowManager.close (program.window);
-    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    const int status = waitFor (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the window manager's close did not end the program";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -250,8 +279,8 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
 
 TEST (Standalone, QuittingWithNoAudioDeviceKeepsTheRestoredModelAndImpulseResponse)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
     VANDREL_REQUIRE_SHARED_FILE (model, "nam/models/wavenet_a1_standard.nam");
     VANDREL_REQUIRE_SHARED_FILE (impulse, "ir/cabinet-a.wav");
 
@@ -268,10 +297,11 @@ TEST (Standalone, QuittingWithNoAudioDeviceKeepsTheRestoredModelAndImpulseRespon
     RunningProgram program (juce::JSON::toString (juce::var (root)),
                             { { "JACK_NO_START_SERVER", "1" },
                               { "JACK_DEFAULT_SERVER", "vandrel-no-server-" + std::to_string (getpid()) } });
-    ASSERT_EQ (waitFor (program.pid, std::chrono::seconds (4)), -1) << "the program ended on its own";
+    // Its window shows once the state is restored.
+    ASSERT_FALSE (visibleWindowOf (program.pid).empty()) << "no window appeared";
 
     kill (program.pid, SIGTERM);
-    const int status = waitFor (program.pid, std::chrono::seconds (20));
+    const int status = waitFor (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the program did not quit";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -301,20 +331,21 @@ TEST_P (QuitSignal, SavesTheStateAndEndsCleanlyUnlessIgnored)
     RunningProgram program (R"({ "StandAlone": { "windowX": 120, "windowY": 90 } })", {}, param.ignoredAtStart);
     ASSERT_TRUE (program.findWindow()) << "no window appeared";
 
+    // An ignored signal is dropped as it is sent, so the disposition the
+    // running program keeps says what the hang-up does.
+    EXPECT_EQ (ignoresSignal (program.pid, param.signal), param.ignoredAtStart);
     kill (program.pid, param.signal);
     if (param.ignoredAtStart)
-    {
-        EXPECT_EQ (waitFor (program.pid, std::chrono::seconds (2)), -1) << "an ignored hang-up ended the program";
         kill (program.pid, SIGTERM);
-    }
 
-    const int status = waitFor (program.pid, std::chrono::seconds (15));
+    const int status = waitFor (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the program did not quit";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
     const auto stored = program.storedStandAlone();
     EXPECT_TRUE (stored["pluginState"].isObject());
     EXPECT_EQ (static_cast<int> (stored["windowX"]), 120);
+    EXPECT_EQ (static_cast<int> (stored["windowY"]), 90);
     EXPECT_TRUE (stored.hasProperty ("shouldMuteInput"));
 }
 
@@ -327,8 +358,8 @@ INSTANTIATE_TEST_SUITE_P (Standalone, QuitSignal,
 
 TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (! canDriveTheDisplay())
+        GTEST_SKIP() << "needs an X display (xvfb-run) and xdotool (Debian package xdotool)";
 
     const auto home = std::filesystem::temp_directory_path() / ("vandrel-standalone-" + std::to_string (getpid()));
     std::filesystem::create_directories (home);
@@ -345,12 +376,11 @@ TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
         _exit (127);
     }
 
-    // Still running after start-up: it did not crash opening its window.
-    EXPECT_EQ (waitFor (pid, std::chrono::seconds (4)), -1) << "the program ended on its own";
+    EXPECT_FALSE (visibleWindowOf (pid).empty()) << "it ended or showed no window";
 
     // An interrupt asks a JUCE application to quit through its normal shutdown.
     kill (pid, SIGINT);
-    const int status = waitFor (pid, std::chrono::seconds (20));
+    const int status = waitFor (pid, std::chrono::seconds (30));
     if (status == -1)
     {
         kill (pid, SIGKILL);

@@ -65,6 +65,24 @@ inline std::string jsonSingleQuoteNesting (int depth = 50000)
 
 inline std::string jsonDeepArrays (int depth) { return "{\"input\":" + repeated ("[", depth) + repeated ("]", depth) + "}"; }
 
+/** Objects in objects, `depth` in all: {"a":{"a":...1...}}. */
+inline std::string jsonDeepObjects (int depth) { return repeated ("{\"a\":", depth) + "1" + repeated ("}", depth); }
+
+/** Objects nesting far beyond any stack, never closed. */
+inline std::string jsonEndlessObjects (int depth = 50000) { return repeated ("{\"a\":", depth); }
+
+/** Arrays and objects taking turns, `depth` in all. */
+inline std::string jsonDeepMixed (int depth)
+{
+    std::string open, close;
+    for (int level = 0; level < depth; ++level)
+    {
+        open += level % 2 == 0 ? "{\"a\":" : "[";
+        close = (level % 2 == 0 ? "}" : "]") + close;
+    }
+    return open + "1" + close;
+}
+
 /** 20 digits: past a signed 64-bit integer. */
 inline std::string jsonLongInteger() { return "{\"input\": 12345678901234567890}"; }
 

@@ -15,7 +15,7 @@ namespace
 using OrbekUI::MainLookAndFeel;
 using OrbekUI::OwnedMessageBox;
 using OrbekUI::UiTheme;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 
 std::vector<juce::TextButton*> buttonsOf (juce::AlertWindow& window)
@@ -140,7 +140,7 @@ TEST_F (OwnedMessageBoxTest, ABoxClosedByItsOwnerReportsNothing)
         OwnedMessageBox destroyed;
         destroyed.show (deleteBox (&owner), record);
     }
-    pumpMessagesFor (std::chrono::milliseconds (100));
+    vandrel::test::pumpPostedMessages();
     EXPECT_TRUE (results.empty());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -90,7 +91,7 @@ protected:
         editor.reset();
         processor.reset();
         isolateFromNetwork();
-        vandrel::test::pumpMessagesFor (20ms);
+        vandrel::test::pumpPostedMessages();
         FreshUserFolders::TearDown();
     }
 
@@ -324,28 +325,31 @@ TEST_F (BaseEditorTest, DownloadOpensOnlyWebAddresses)
 
 TEST_F (BaseEditorTest, AutomaticCheckRunsBesideTheMessageThreadAndOffersTheDownload)
 {
-    LoopbackHttpServer service ([] (const auto&)
+    // The service holds its reply until the test lets it go (or a long while
+    // passes, so a test that fails still ends).
+    std::atomic<bool> letGo { false }, answered { false };
+    LoopbackHttpServer service ([&] (const auto&)
     {
-        auto reply = LoopbackHttpServer::reply (200, "{\"isLatest\":false,\"version\":\"9.0\",\"message\":\"Version 9 is out\","
-                                                     "\"downloadUrl\":\"https://example.invalid/v9\"}");
-        reply.delay = 1500ms;
-        return reply;
-    });
+        LoopbackHttpServer::holdUntil ([&letGo] { return letGo.load(); });
+        answered = true;
+        return LoopbackHttpServer::reply (200, "{\"isLatest\":false,\"version\":\"9.0\",\"message\":\"Version 9 is out\","
+                                               "\"downloadUrl\":\"https://example.invalid/v9\"}");
+    }, 16, 60s);
     ASSERT_TRUE (service.isListening());
     VersionChecking::setServiceUrlOverride (service.baseUrl());
 
-    const auto started = std::chrono::steady_clock::now();
     auto& e = open();
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT (took, 1000ms) << "the check held the message thread";
+    EXPECT_FALSE (answered) << "opening waited for the reply: the check held the message thread";
     EXPECT_TRUE (e.getToolBar()->isUpdateCheckRunning());
     EXPECT_FALSE (mainMenuEntry (*e.getToolBar(), "Check for updates...").enabled);
 
     // The timers keep running while the request waits for its reply.
     const float before = e.getToolBar()->getCpuMeter().getShownLoad();
     processor->getLoadMeter().update (480, 48000.0, 0.005);
-    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return e.getToolBar()->getCpuMeter().getShownLoad() != before; }, 1000ms));
+    EXPECT_TRUE (vandrel::test::pumpMessagesUntil ([&] { return e.getToolBar()->getCpuMeter().getShownLoad() != before; }));
+    EXPECT_FALSE (answered);
     EXPECT_TRUE (e.getToolBar()->isUpdateCheckRunning());
+    letGo = true;
 
     ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&e] { return e.getToolBar()->getUpdateButton().isVisible(); }));
     EXPECT_EQ (e.getToolBar()->getUpdateButton().getButtonText(), "Version 9 is out");
@@ -435,7 +439,7 @@ TEST_F (BaseEditorTest, ClosingWithBoxesAndWindowsOpenLeavesNothingBehind)
     EXPECT_EQ (box, nullptr);
     EXPECT_EQ (toolBarBox, nullptr);
     aboutAction();
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
 }
 
 TEST_F (BaseEditorTest, TwoEditorsOnTwoProcessorsShareTheImagesUntilTheLastCloses)
@@ -469,7 +473,7 @@ TEST_F (BaseEditorTest, TwoEditorsOnTwoProcessorsShareTheImagesUntilTheLastClose
     second->getToolBar()->onMenuClicked();
     ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     juce::PopupMenu::dismissAllActiveMenus();
-    vandrel::test::pumpMessagesFor (30ms);
+    vandrel::test::pumpPostedMessages();
 
     second.reset();
     EXPECT_TRUE (theme.toolBarIcons.isNull());

@@ -176,26 +176,30 @@ TEST (CpuMeterBar, RepaintsOnlyForChangesAboveTheThreshold)
 
 TEST (CpuMeterBar, FillsByLoadInItsColourAndPrintsThePercentage)
 {
+    // The average fills, colours and is printed; the peak only decides on repainting.
     struct Case
     {
-        float load;
+        float load, peak;
         juce::uint32 fill;
         int filledUpTo; // the last x (of 32) that shows the fill
         const char* text;
     };
     const Case cases[] = {
-        { 0.25f, 0xff3f8f4a, 7, "25%" },
-        { 0.7f, 0xffd08a1e, 21, "70%" },
-        { 0.9f, 0xffc93b35, 27, "90%" },
-        { 1.5f, 0xffc93b35, 30, "150%" },
+        { 0.25f, 0.25f, 0xff3f8f4a, 7, "25%" },
+        { 0.7f, 0.7f, 0xffd08a1e, 21, "70%" },
+        { 0.9f, 0.9f, 0xffc93b35, 27, "90%" },
+        { 1.5f, 1.5f, 0xffc93b35, 30, "150%" },
+        { 0.25f, 0.95f, 0xff3f8f4a, 7, "25%" }, // a peak in the red leaves a green average green
+        { 0.7f, 0.3f, 0xffd08a1e, 21, "70%" },
+        { 0.9f, 0.5f, 0xffc93b35, 27, "90%" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.text);
+        SCOPED_TRACE (juce::String (c.text) + " with a peak of " + juce::String (c.peak));
         CpuMeterBar bar (nullptr);
         bar.setBounds (0, 0, 32, 12);
-        bar.setShownValues (c.load, c.load);
+        bar.setShownValues (c.load, c.peak);
         EXPECT_EQ (CpuMeterBar::getFillColour (c.load).getARGB(), c.fill);
         EXPECT_EQ (CpuMeterBar::getLoadText (c.load), c.text);
 

@@ -201,7 +201,7 @@ TEST (PopupWindow, CloseButtonAndEscapeRunTheCloseCallback)
     // Without a callback a click does nothing at all.
     PopupWindow silent ("Popup", nullptr);
     silent.getCloseButton().triggerClick();
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
 }
 
 TEST (PopupWindow, CloseCrossFollowsTheButtonState)

@@ -323,20 +323,20 @@ bool renderLoadErrors (const juce::File& folder, const juce::File& library, cons
         // The user picks the broken file; the long-named one keeps playing.
         processor.setModelFile (broken);
         waitForLoads (processor);
-        vandrel::test::pumpMessagesFor (std::chrono::milliseconds (100));
+        vandrel::test::pumpPostedMessages();
         editor.showProcessorFiles();
 
         for (const float scale : { 1.0f, 2.0f })
         {
             editor.setScale (scale, false);
             editor.getToolBar()->getCpuMeter().setShownValues (0.18f, 0.25f);
-            vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+            vandrel::test::pumpPostedMessages();
             ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("product-load-error-" + juce::String (juce::roundToInt (scale * 100.0f))
                                                  + ".png"));
         }
     }
-    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    vandrel::test::pumpPostedMessages();
     return ok;
 }
 
@@ -395,8 +395,10 @@ bool renderProductEditor (const juce::File& folder)
             const auto percent = juce::String (juce::roundToInt (scale * 100.0f));
             editor.setScale (scale, false);
             editor.getToolBar()->getCpuMeter().setShownValues (0.18f, 0.25f);
-            // Past the library button's shown press (a click shows it for 100 ms).
-            vandrel::test::pumpMessagesFor (std::chrono::milliseconds (150));
+            // Past the library button's shown press (a click shows it for a moment).
+            vandrel::test::pumpMessagesUntil ([&] {
+                return editor.getProductMainComponent()->getLibraryFoldersButton().getState() != juce::Button::buttonDown;
+            });
             ok &= writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("product-editor-" + percent + ".png"));
             if (auto* tuner = editor.getTunerWindow())
@@ -405,7 +407,7 @@ bool renderProductEditor (const juce::File& folder)
                 ok &= writePng (snapshotWindow (*paths, scale), folder.getChildFile ("library-folders-" + percent + ".png"));
         }
     }
-    vandrel::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    vandrel::test::pumpPostedMessages();
     ok &= renderLoadErrors (folder, library, model.string());
     library.deleteRecursively (false);
     return ok;

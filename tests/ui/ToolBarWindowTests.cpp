@@ -88,7 +88,7 @@ protected:
         toolBar.reset();
         window.reset();
         processor.reset();
-        vandrel::test::pumpMessagesFor (20ms);
+        vandrel::test::pumpPostedMessages();
         FreshUserFolders::TearDown();
     }
 
@@ -161,7 +161,7 @@ TEST_F (ToolBarWindowTest, ABoxStillOpenWhenTheToolBarGoesDoesNothing)
 
     toolBar.reset();
     EXPECT_EQ (alert, nullptr);
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
     EXPECT_TRUE (PresetsLibrary::getPresetFile ("Keep").existsAsFile());
     EXPECT_EQ (library().getCurrentId(), id);
 }
@@ -289,7 +289,7 @@ TEST_F (ToolBarWindowTest, BothMenusOpenOnTheScreenAndCloseWithTheToolBar)
     toolBar->onMenuClicked();
     ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
 
     toolBar->getPresetButton().triggerClick();
     ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
@@ -297,6 +297,6 @@ TEST_F (ToolBarWindowTest, BothMenusOpenOnTheScreenAndCloseWithTheToolBar)
     // The menu watches the tool bar: once it is gone, closing the menu chooses nothing.
     toolBar.reset();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    vandrel::test::pumpMessagesFor (50ms);
+    vandrel::test::pumpPostedMessages();
     EXPECT_EQ (library().getCurrentId(), 0);
 }

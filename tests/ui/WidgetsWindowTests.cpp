@@ -16,7 +16,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-using vandrel::test::pumpMessagesFor;
+using vandrel::test::pumpPostedMessages;
 using vandrel::test::pumpMessagesUntil;
 using vandrel::test::syntheticMouseEvent;
 namespace Placement = OrbekUI::BubblePlacement;
@@ -37,7 +37,7 @@ protected:
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
         ASSERT_TRUE (pumpMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; }));
-        pumpMessagesFor (50ms);
+        pumpPostedMessages();
         parkPointer();
     }
 
@@ -49,10 +49,16 @@ protected:
 
     /** Keeps the real pointer away from the window, so no real mouse event
         reaches the knob while the test drives it. */
-    static void parkPointer()
+    void parkPointer()
     {
-        juce::Desktop::setMousePosition ({ 1900, 1050 });
-        pumpMessagesFor (20ms);
+        // The framework's request to move the pointer may wait in its output
+        // buffer, and then overtake a later move by the test's fake mouse;
+        // asking where the pointer is sends it and answers once it is done.
+        const juce::Point<int> parked (1900, 1050);
+        juce::Desktop::setMousePosition (parked);
+        EXPECT_TRUE (pumpMessagesUntil ([parked] { return juce::Desktop::getMousePosition() == parked; }));
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return ! window.isMouseOver (true); }));
+        pumpPostedMessages();
     }
 
     juce::Point<float> knobMiddle() const { return { 32.0f, 32.0f }; }
@@ -128,16 +134,21 @@ TEST_F (KnobWindow, AReleasedBubbleStaysTwoSecondsThenFadesAway)
     ASSERT_NE (knob.getPopupBubble(), nullptr);
 
     const auto released = std::chrono::steady_clock::now();
-    pumpMessagesFor (1500ms);
+    EXPECT_EQ (knob.getPopupBubble()->getFade().getRemainingMs(), OrbekUI::BubbleTiming::displayTimeMs);
+    EXPECT_EQ (knob.getPopupBubble()->getFade().getFadeTimeMs(), OrbekUI::BubbleTiming::fadeTimeMs);
+
+    // Three quarters of the display time counted down: still there, not fading.
+    ASSERT_TRUE (pumpMessagesUntil ([this] {
+        return knob.getPopupBubble() == nullptr
+               || knob.getPopupBubble()->getFade().getRemainingMs() <= OrbekUI::BubbleTiming::displayTimeMs / 4;
+    }));
     ASSERT_NE (knob.getPopupBubble(), nullptr);
     EXPECT_FALSE (knob.getPopupBubble()->getFade().isFading());
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }, 5000ms));
-    const auto shown = std::chrono::steady_clock::now() - released;
-    // The ticks count 30 ms each however late or early the timer fires: only
-    // the display time is a bound that holds on a busy machine.
-    EXPECT_GE (shown, OrbekUI::BubbleTiming::displayTimeMs * 1ms);
-    EXPECT_LT (shown, 4000ms);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }));
+    // The ticks count 30 ms each however late the timer fires, so the display
+    // time is a lower bound that holds on any machine.
+    EXPECT_GE (std::chrono::steady_clock::now() - released, OrbekUI::BubbleTiming::displayTimeMs * 1ms);
 }
 
 TEST_F (KnobWindow, TheWheelRefreshesAnOpenBubblesTextAtOnce)
@@ -175,10 +186,18 @@ protected:
         KnobWindow::TearDown();
     }
 
+    /** Moves the pointer and waits until a mouse event has reported it there. */
     void moveTo (juce::Point<int> local)
     {
-        mouse.moveTo (knob.localPointToGlobal (local));
-        pumpMessagesFor (40ms);
+        const auto target = knob.localPointToGlobal (local);
+        mouse.moveTo (target);
+        EXPECT_TRUE (pumpMessagesUntil ([this, target] { return mouse.wasSeenAt (target); }))
+            << "the pointer never reached " << target.toString() << "; last seen at " << mouse.lastSeen().toString();
+    }
+
+    static bool buttonSeenDown (bool down)
+    {
+        return pumpMessagesUntil ([down] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() == down; });
     }
 
     vandrel::test::FakeMouse mouse;
@@ -189,30 +208,41 @@ TEST_F (KnobWindowWithRealMouse, HoveringShowsABubbleAndLeavingHurriesItAway)
     knob.setPopupBubblePlacement (Placement::right, 6);
     moveTo ({ 20, 20 });
     moveTo ({ 30, 30 });
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() != nullptr; }, 2000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() != nullptr; }));
     EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     EXPECT_EQ (knob.getPopupBubble()->getX(), knob.getScreenBounds().getRight() + 6);
     EXPECT_EQ (knob.getPopupBubble()->getFade().getRemainingMs() > 1000, true);
 
-    const auto left = std::chrono::steady_clock::now();
+    // Leaving cuts what is left of the display time short: a jump in the
+    // count-down, where the ticks alone take it down 30 ms at a time.
+    int before = knob.getPopupBubble()->getFade().getRemainingMs(), jumpedFrom = -1;
     mouse.moveTo ({ 1900, 1050 });
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }, 1500ms));
-    EXPECT_LT (std::chrono::steady_clock::now() - left, 1000ms);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto* bubble = knob.getPopupBubble();
+        if (bubble == nullptr)
+            return true;
+        const auto now = bubble->getFade().getRemainingMs();
+        if (now <= OrbekUI::BubbleTiming::exitDisplayTimeMs && jumpedFrom < 0)
+            jumpedFrom = before;
+        before = now;
+        return jumpedFrom >= 0;
+    }));
+    EXPECT_GT (jumpedFrom, OrbekUI::BubbleTiming::exitDisplayTimeMs + 2 * OrbekUI::BubbleTiming::timerIntervalMs)
+        << "the bubble counted down by itself rather than hurrying away";
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return knob.getPopupBubble() == nullptr; }));
 }
 
 TEST_F (KnobWindowWithRealMouse, ARealDragHidesThePointerAndPutsItBackWhereItBegan)
 {
     knob.setPopupBubblePlacement (Placement::below, 12);
     const juce::Point<int> start (32, 32);
-    // Into the knob in two steps: the first motion after the pointer was
-    // parked does not always reach the window.
     moveTo (start - juce::Point<int> (4, 4));
     moveTo (start);
     const auto startOnScreen = juce::Desktop::getMousePosition();
     ASSERT_EQ (startOnScreen, knob.localPointToGlobal (start));
 
     mouse.press();
-    pumpMessagesFor (40ms);
+    ASSERT_TRUE (buttonSeenDown (true));
     EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
     ASSERT_NE (knob.getPopupBubble(), nullptr);
 
@@ -223,7 +253,7 @@ TEST_F (KnobWindowWithRealMouse, ARealDragHidesThePointerAndPutsItBackWhereItBeg
     EXPECT_EQ (knob.getPopupBubble()->getText(), knob.getTextFromValue (knob.getValue()));
 
     mouse.release();
-    pumpMessagesFor (60ms);
+    ASSERT_TRUE (buttonSeenDown (false));
     EXPECT_EQ (juce::Desktop::getMousePosition(), startOnScreen);
     EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     EXPECT_EQ (knob.getPopupBubble()->getFade().getRemainingMs() > 1000, true);
