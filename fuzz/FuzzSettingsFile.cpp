@@ -17,13 +17,9 @@ OrbekPlatform::NamedProcessLock* lock = nullptr;
 
 SettingsFile::Options options (SettingsFile::StorageFormat format)
 {
-    SettingsFile::Options o;
-    o.applicationName = "Vandrel";
-    o.filenameSuffix = ".cfg";
-    o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+    auto o = SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), lock);
     o.millisecondsBeforeSaving = -1;
     o.storageFormat = format;
-    o.processLock = lock;
     return o;
 }
 } // namespace

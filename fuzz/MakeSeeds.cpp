@@ -89,13 +89,9 @@ void settings (const Seeds& seeds)
     for (const auto format : { OrbekSystem::SettingsFile::storeAsBinary, OrbekSystem::SettingsFile::storeAsCompressedBinary,
                                OrbekSystem::SettingsFile::storeAsXML, OrbekSystem::SettingsFile::storeAsJSON })
     {
-        OrbekSystem::SettingsFile::Options o;
-        o.applicationName = "Vandrel";
-        o.filenameSuffix = ".cfg";
-        o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+        auto o = OrbekSystem::SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &lock);
         o.millisecondsBeforeSaving = -1;
         o.storageFormat = format;
-        o.processLock = &lock;
         const auto file = o.getDefaultFile();
         file.deleteFile();
         {

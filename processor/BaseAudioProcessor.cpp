@@ -12,17 +12,7 @@ namespace
 {
 OrbekSystem::SettingsFile::Options settingsOptions (OrbekPlatform::NamedProcessLock& lock)
 {
-    OrbekSystem::SettingsFile::Options options;
-    options.applicationName = VANDREL_PRODUCT_NAME;
-    options.filenameSuffix = ".cfg";
-    options.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 2000;
-    options.storageFormat = OrbekSystem::SettingsFile::storeAsJSON;
-    options.processLock = &lock;
-    return options;
+    return OrbekSystem::SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &lock);
 }
 
 bool isNumber (const juce::var& value)

@@ -87,6 +87,21 @@ bool binaryPayload (const juce::MemoryBlock& content, bool compressed, juce::Mem
 }
 } // namespace
 
+SettingsFile::Options SettingsFile::Options::forProduct (const juce::File& folder, OrbekPlatform::NamedProcessLock* lock)
+{
+    Options options;
+    options.applicationName = VANDREL_PRODUCT_NAME;
+    options.filenameSuffix = ".cfg";
+    options.folderName = folder.getFullPathName();
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 2000;
+    options.storageFormat = storeAsJSON;
+    options.processLock = lock;
+    return options;
+}
+
 juce::File SettingsFile::Options::getDefaultFile() const
 {
     auto folder = juce::File::getSpecialLocation (commonToAllUsers ? juce::File::commonApplicationDataDirectory

@@ -57,6 +57,11 @@ public:
         /** The file these options name; empty when the application-data
             folder can't be determined. An absolute folderName names the folder. */
         juce::File getDefaultFile() const;
+
+        /** The product's own settings file: "<product>.cfg" in `folder`, JSON,
+            per user, key names as written, saved 2 s after a change, read and
+            written under `lock`. Tests and tools start from these too. */
+        static Options forProduct (const juce::File& folder, OrbekPlatform::NamedProcessLock* lock);
     };
 
     explicit SettingsFile (const Options& options);

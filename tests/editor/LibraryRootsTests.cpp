@@ -96,12 +96,8 @@ class LibraryRootsInSettings : public vandrel::test::FreshUserFolders
 protected:
     std::unique_ptr<SettingsFile> openSettings()
     {
-        SettingsFile::Options options;
-        options.applicationName = "Vandrel";
-        options.filenameSuffix = ".cfg";
-        options.folderName = root.getChildFile ("settings").getFullPathName();
+        auto options = SettingsFile::Options::forProduct (root.getChildFile ("settings"), &lock);
         options.millisecondsBeforeSaving = 60000;
-        options.processLock = &lock;
         return std::make_unique<SettingsFile> (options);
     }
 

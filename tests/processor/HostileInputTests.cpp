@@ -163,13 +163,9 @@ protected:
 
     SettingsFile::Options settingsOptions (SettingsFile::StorageFormat format = SettingsFile::storeAsJSON)
     {
-        SettingsFile::Options o;
-        o.applicationName = "Vandrel";
-        o.filenameSuffix = ".cfg";
-        o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+        auto o = SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &lock);
         o.millisecondsBeforeSaving = -1;
         o.storageFormat = format;
-        o.processLock = &lock;
         return o;
     }
 

@@ -29,12 +29,8 @@ namespace hostile = vandrel::hostile;
 int writeSetting (const char* key, const char* value)
 {
     InstanceRegistry registry;
-    OrbekSystem::SettingsFile::Options o;
-    o.applicationName = "Vandrel";
-    o.filenameSuffix = ".cfg";
-    o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+    auto o = OrbekSystem::SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &registry.getLock());
     o.millisecondsBeforeSaving = -1;
-    o.processLock = &registry.getLock();
     OrbekSystem::SettingsFile settings (o);
 
     std::printf ("ready\n");

@@ -21,13 +21,8 @@ class SettingsFileTest : public vandrel::test::FreshUserFolders
 protected:
     SettingsFile::Options options (SettingsFile::StorageFormat format = SettingsFile::storeAsJSON)
     {
-        SettingsFile::Options o;
-        o.applicationName = "Vandrel";
-        o.filenameSuffix = ".cfg";
-        o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
-        o.millisecondsBeforeSaving = 2000;
+        auto o = SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &lock);
         o.storageFormat = format;
-        o.processLock = &lock;
         return o;
     }
 

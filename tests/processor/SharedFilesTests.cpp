@@ -30,13 +30,9 @@ protected:
     {
         explicit Instance (SettingsFile::StorageFormat format)
         {
-            SettingsFile::Options o;
-            o.applicationName = "Vandrel";
-            o.filenameSuffix = ".cfg";
-            o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
+            auto o = SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &lock);
             o.millisecondsBeforeSaving = -1;
             o.storageFormat = format;
-            o.processLock = &lock;
             settings = std::make_unique<SettingsFile> (o);
         }
 
@@ -120,13 +116,9 @@ TEST_F (SharedSettingsTest, SaveAtOnceNeverWaitsForTheProcessLockInsideTheStores
     // The store's own lock is held while a change is made; waiting there for
     // the process lock, which another instance may hold while it waits for
     // this store, could deadlock. The save comes as soon as the lock is free.
-    SettingsFile::Options o;
-    o.applicationName = "Vandrel";
-    o.filenameSuffix = ".cfg";
-    o.folderName = OrbekSystem::getSettingsFolder().getFullPathName();
-    o.millisecondsBeforeSaving = 0;
     OrbekPlatform::NamedProcessLock ownLock { InstanceRegistry::lockName };
-    o.processLock = &ownLock;
+    auto o = SettingsFile::Options::forProduct (OrbekSystem::getSettingsFolder(), &ownLock);
+    o.millisecondsBeforeSaving = 0;
     SettingsFile settings (o);
 
     OrbekPlatform::NamedProcessLock otherInstance { InstanceRegistry::lockName };
