@@ -1,5 +1,7 @@
 #include "editor/MainComponent.h"
 
+#include "common/BrandColours.h"
+#include "common/PanelLayout.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/ParameterIds.h"
 #include "ui/BubbleLayout.h"
@@ -8,7 +10,6 @@
 
 namespace
 {
-constexpr int knobY = 136;
 constexpr int selectorRowHeight = 30;
 constexpr int selectorLeft = 400;
 constexpr int selectorMargin = 466; // the width the selectors leave free
@@ -17,7 +18,6 @@ constexpr int noticeGap = 3;
 constexpr int libraryButtonX = 100;
 constexpr int bubbleDistance = 12;
 constexpr float selectorMenuScale = 1.25f;
-constexpr juce::uint32 panelFill = 0xff222222;
 const juce::RectanglePlacement unscaledCentre (juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid
                                                | juce::RectanglePlacement::doNotResize);
 
@@ -238,7 +238,7 @@ void MainComponent::showLoadErrors (OrbekNAMAudioProcessor& processor)
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (panelFill));
+    g.fillAll (juce::Colour (BrandColours::panelFill));
 }
 
 void MainComponent::resized()
@@ -246,19 +246,15 @@ void MainComponent::resized()
     const int w = getWidth();
     const int h = getHeight();
 
-    inputKnob.setCentrePosition (212, knobY);
-    thresholdKnob.setCentrePosition (410, knobY);
-    bassKnob.setCentrePosition (608, knobY);
-    middleKnob.setCentrePosition (740, knobY);
-    trebleKnob.setCentrePosition (872, knobY);
-    outputKnob.setCentrePosition (1070, knobY);
-
-    auto between = [] (const OrbekUI::RotaryKnobSlider& a, const OrbekUI::RotaryKnobSlider& b) {
-        return (a.getKnobCentre().x + b.getKnobCentre().x) / 2;
-    };
-    noiseGateSwitch.setCentrePosition (between (inputKnob, thresholdKnob), knobY);
-    eqSwitch.setCentrePosition (between (thresholdKnob, bassKnob), knobY);
-    irSwitch.setCentrePosition (between (trebleKnob, outputKnob), knobY);
+    inputKnob.setCentrePosition (PanelLayout::inputX, PanelLayout::controlY);
+    thresholdKnob.setCentrePosition (PanelLayout::thresholdX, PanelLayout::controlY);
+    bassKnob.setCentrePosition (PanelLayout::bassX, PanelLayout::controlY);
+    middleKnob.setCentrePosition (PanelLayout::middleX, PanelLayout::controlY);
+    trebleKnob.setCentrePosition (PanelLayout::trebleX, PanelLayout::controlY);
+    outputKnob.setCentrePosition (PanelLayout::outputX, PanelLayout::controlY);
+    noiseGateSwitch.setCentrePosition (PanelLayout::noiseGateX, PanelLayout::controlY);
+    eqSwitch.setCentrePosition (PanelLayout::eqX, PanelLayout::controlY);
+    irSwitch.setCentrePosition (PanelLayout::cabinetX, PanelLayout::controlY);
 
     const int selectorCentreX = (w - selectorMargin) / 2 + selectorLeft;
     for (auto* selector : { &modelSelector, &irSelector })

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PanelLayout.h"
 #include "editor/AssetSelector.h"
 #include "editor/CustomIconButton.h"
 #include "editor/CustomStaticIcon.h"
@@ -28,8 +29,8 @@ class OrbekNAMAudioProcessor;
 class MainComponent : public OrbekUI::BaseMainComponent
 {
 public:
-    static constexpr int panelWidth = 1200;
-    static constexpr int panelHeight = 500;
+    static constexpr int panelWidth = PanelLayout::width;
+    static constexpr int panelHeight = PanelLayout::height;
 
     explicit MainComponent (OrbekNAMAudioProcessor& processor);
     ~MainComponent() override;

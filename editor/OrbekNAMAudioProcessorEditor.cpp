@@ -1,5 +1,6 @@
 #include "editor/OrbekNAMAudioProcessorEditor.h"
 
+#include "common/BrandColours.h"
 #include "editor/LibraryRoots.h"
 #include "editor/ProductCredits.h"
 #include "editor/ToolBar.h"
@@ -18,9 +19,9 @@ void brandTheme()
     auto& theme = OrbekUI::UiTheme::get();
     theme.aboutText = ProductCredits::aboutText;
     theme.makerLogo = juce::ImageCache::getFromMemory (BinaryData::logo192_png, BinaryData::logo192_pngSize);
-    theme.accentHighlightColour = juce::Colour (0xffcc7f20);
-    theme.accentColour = juce::Colour (0xff9c6f08);
-    theme.iconPressedColour = juce::Colour (0xffcc7f20);
+    theme.accentHighlightColour = juce::Colour (BrandColours::amber);
+    theme.accentColour = juce::Colour (BrandColours::deepAmber);
+    theme.iconPressedColour = juce::Colour (BrandColours::amber);
 
     if (auto drawable = juce::Drawable::createFromImageData (BinaryData::appiconlarge_svg, BinaryData::appiconlarge_svgSize))
     {
@@ -31,7 +32,7 @@ void brandTheme()
     }
 
     theme.toolBarIcons = juce::ImageCache::getFromMemory (BinaryData::toolbar_png, BinaryData::toolbar_pngSize);
-    theme.backgroundColour = juce::Colour (0xff080808);
+    theme.backgroundColour = juce::Colour (BrandColours::background);
 }
 
 } // namespace

@@ -2,10 +2,21 @@
 
 #include "ArtCanvas.h"
 
+#include "common/BrandColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace VandrelArt
 {
+namespace
+{
+/** "#rrggbb" of an opaque colour. */
+juce::String svgColour (juce::uint32 argb)
+{
+    return "#" + juce::String::toHexString ((int) (argb & 0xffffffu)).paddedLeft ('0', 6);
+}
+} // namespace
+
 juce::String makeAppIconSvg()
 {
     juce::String svg;
@@ -13,11 +24,11 @@ juce::String makeAppIconSvg()
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 128 128\">\n"
         // Tile.
         << "  <rect x=\"2\" y=\"2\" width=\"124\" height=\"124\" rx=\"24\" ry=\"24\" fill=\"#0c0c0c\"/>\n"
-        << "  <rect x=\"6\" y=\"6\" width=\"116\" height=\"116\" rx=\"20\" ry=\"20\" fill=\"none\" stroke=\"#9c6f08\" stroke-width=\"3\"/>\n"
+        << "  <rect x=\"6\" y=\"6\" width=\"116\" height=\"116\" rx=\"20\" ry=\"20\" fill=\"none\" stroke=\"" << svgColour (BrandColours::deepAmber) << "\" stroke-width=\"3\"/>\n"
         // Handle.
         << "  <rect x=\"44\" y=\"18\" width=\"40\" height=\"14\" rx=\"7\" ry=\"7\" fill=\"none\" stroke=\"#d8ccaf\" stroke-width=\"5\"/>\n"
         // Amplifier head: body, control strip, grille.
-        << "  <rect x=\"16\" y=\"30\" width=\"96\" height=\"78\" rx=\"9\" ry=\"9\" fill=\"#262422\" stroke=\"#cc7f20\" stroke-width=\"4\"/>\n"
+        << "  <rect x=\"16\" y=\"30\" width=\"96\" height=\"78\" rx=\"9\" ry=\"9\" fill=\"#262422\" stroke=\"" << svgColour (BrandColours::amber) << "\" stroke-width=\"4\"/>\n"
         << "  <rect x=\"24\" y=\"38\" width=\"80\" height=\"20\" rx=\"3\" ry=\"3\" fill=\"#0a0a0a\"/>\n";
     for (int i = 0; i < 4; ++i)
     {

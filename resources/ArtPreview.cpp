@@ -2,6 +2,11 @@
 // to look at: the panel with its knobs and switches at full and at 2/3 size,
 // knob frames, and the icons tinted as the theme tints them at 100 % and 150 %.
 // Usage: ArtPreview <art folder> <output folder>
+#include "common/BrandColours.h"
+#include "common/PanelLayout.h"
+#include "common/ThemeDefaults.h"
+#include "common/ToolBarIcons.h"
+
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,17 +46,18 @@ juce::Image panel (const juce::File& art)
     const auto background = load (art, "background.jpg");
     const auto knob = load (art, "knob128.png");
     const auto toggle = load (art, "switch.png");
-    juce::Image result (juce::Image::ARGB, 1200, 500, true);
+    juce::Image result (juce::Image::ARGB, PanelLayout::width, PanelLayout::height, true);
     juce::Graphics g (result);
-    g.fillAll (juce::Colour (0xff222222));
+    g.fillAll (juce::Colour (BrandColours::panelFill));
     g.drawImageAt (background, 0, 0);
-    const int knobX[] = { 212, 410, 608, 740, 872, 1070 };
+    const int knobX[] = { PanelLayout::inputX, PanelLayout::thresholdX, PanelLayout::bassX,
+                          PanelLayout::middleX, PanelLayout::trebleX, PanelLayout::outputX };
     const int knobFrame[] = { 0, 30, 64, 90, 127, 76 };
     for (int i = 0; i < 6; ++i)
-        g.drawImage (knob, knobX[i] - 64, 136 - 64, 128, 128, 0, knobFrame[i] * 128, 128, 128);
-    const int switchX[] = { 311, 509, 971 };
+        g.drawImage (knob, knobX[i] - 64, PanelLayout::controlY - 64, 128, 128, 0, knobFrame[i] * 128, 128, 128);
+    const int switchX[] = { PanelLayout::noiseGateX, PanelLayout::eqX, PanelLayout::cabinetX };
     for (int i = 0; i < 3; ++i)
-        g.drawImage (toggle, switchX[i] - 32, 136 - 32, 64, 64, 0, i == 1 ? 0 : 64, 64, 64);
+        g.drawImage (toggle, switchX[i] - 32, PanelLayout::controlY - 32, 64, 64, 0, i == 1 ? 0 : 64, 64, 64);
     // Where the file selectors and icon buttons go, outlined.
     g.setColour (juce::Colours::red.withAlpha (0.5f));
     g.drawRect (400, 318, 734, 64);
@@ -84,22 +90,23 @@ juce::Image icons (const juce::File& art)
     const auto small = load (art, "appiconsmall.png");
     juce::Image result (juce::Image::ARGB, 900, 420, true);
     juce::Graphics g (result);
-    g.fillAll (juce::Colour (0xff080808));
-    for (int i = 0; i < 15; ++i)
+    g.fillAll (juce::Colour (BrandColours::background));
+    const juce::Colour iconTint (ThemeDefaults::iconColour);
+    for (int i = 0; i < ToolBarIcons::count; ++i)
     {
         const auto cell = strip.getClippedImage ({ 0, i * 30, 30, 30 });
         // The tool bar draws a 30-pixel icon into 20 pixels at 100 % and 30 at 150 %.
-        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 10.0f, 20.0f, 20.0f }, juce::Colour (0xffdadada), true);
-        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 40.0f, 30.0f, 30.0f }, juce::Colour (0xffdadada), true);
+        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 10.0f, 20.0f, 20.0f }, iconTint, true);
+        drawTinted (g, cell, { 10.0f + 40.0f * (float) i, 40.0f, 30.0f, 30.0f }, iconTint, true);
         g.drawImage (cell, { 10.0f + 56.0f * (float) i, 80.0f, 30.0f * 1.8f, 30.0f * 1.8f },
                      juce::RectanglePlacement::stretchToFit, false);
     }
-    const juce::Colour grey (0xffb0b0b0);
+    const juce::Colour grey (ThemeDefaults::secondaryTextColour);
     // Icon widgets at 2/3 of the panel's pixels (the panel's extra transform) and at 1:1.
     drawTinted (g, amps, { 10.0f, 150.0f, 68.0f * 2 / 3, 100.0f * 2 / 3 }, grey, false);
     drawTinted (g, amps, { 70.0f, 150.0f, 68.0f, 100.0f }, grey, false);
     drawTinted (g, settings, { 150.0f, 150.0f, 32.0f, 32.0f }, grey, false);
-    drawTinted (g, settings, { 190.0f, 150.0f, 48.0f, 48.0f }, juce::Colour (0xffcc7f20), false);
+    drawTinted (g, settings, { 190.0f, 150.0f, 48.0f, 48.0f }, juce::Colour (BrandColours::amber), false);
     drawTinted (g, logo, { 250.0f, 150.0f, 96.0f, 25.0f }, juce::Colours::white, false);
     drawTinted (g, logo, { 250.0f, 190.0f, 192.0f, 50.0f }, juce::Colours::white, false);
 
@@ -125,11 +132,12 @@ juce::Image iconsZoomed (const juce::File& art)
     juce::Image small (juce::Image::ARGB, 490, 130, true);
     {
         juce::Graphics g (small);
-        g.fillAll (juce::Colour (0xff080808));
-        for (int i = 0; i < 15; ++i)
+        g.fillAll (juce::Colour (BrandColours::background));
+        const juce::Colour iconTint (ThemeDefaults::iconColour);
+        for (int i = 0; i < ToolBarIcons::count; ++i)
             drawTinted (g, strip.getClippedImage ({ 0, i * 30, 30, 30 }), { 1.0f + 22.0f * (float) i, 1.0f, 20.0f, 20.0f },
-                        juce::Colour (0xffdadada), true);
-        const juce::Colour grey (0xffb0b0b0);
+                        iconTint, true);
+        const juce::Colour grey (ThemeDefaults::secondaryTextColour);
         drawTinted (g, amps, { 2.0f, 24.0f, 68.0f * 2 / 3, 100.0f * 2 / 3 }, grey, false);
         drawTinted (g, settings, { 60.0f, 24.0f, 32.0f, 32.0f }, grey, false);
         // The About window shows the logo at half size, the title bar the icon at 24.
@@ -137,9 +145,9 @@ juce::Image iconsZoomed (const juce::File& art)
         g.drawImageAt (appIcon, 210, 24);
         g.drawImage (appIcon, { 250.0f, 24.0f, 24.0f, 24.0f }, juce::RectanglePlacement::stretchToFit, false);
         // The strip at its own size, as the tool bar shows it at 150 %.
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < ToolBarIcons::count; ++i)
             drawTinted (g, strip.getClippedImage ({ 0, i * 30, 30, 30 }), { 1.0f + 32.0f * (float) i, 96.0f, 30.0f, 30.0f },
-                        juce::Colour (0xffdadada), true);
+                        iconTint, true);
     }
     juce::Image big (juce::Image::ARGB, small.getWidth() * 3, small.getHeight() * 3, true);
     juce::Graphics g (big);
@@ -154,7 +162,7 @@ juce::Image knobFrames (const juce::File& art)
     const auto toggle = load (art, "switch.png");
     juce::Image result (juce::Image::ARGB, 1100, 400, true);
     juce::Graphics g (result);
-    g.fillAll (juce::Colour (0xff161616));
+    g.fillAll (juce::Colour (BrandColours::faceplate));
     const int frames[] = { 0, 1, 32, 64, 96, 126, 127 };
     for (int i = 0; i < 7; ++i)
         g.drawImage (knob, 10 + 140 * i, 10, 128, 128, 0, frames[i] * 128, 128, 128);

@@ -187,23 +187,18 @@ void iconMenu (ArtCanvas& canvas)
 
 juce::Image drawToolBarStrip (const ArtFonts& fonts)
 {
-    const std::function<void (ArtCanvas&)> icons[toolBarIconCount] = {
-        nullptr,
-        nullptr,
-        nullptr,
-        iconPrevious,
-        iconNext,
-        iconSave,
-        iconSaveAs,
-        iconDelete,
-        nullptr,
-        nullptr,
-        [&fonts] (ArtCanvas& c) { iconLetter (c, fonts, "A"); },
-        [&fonts] (ArtCanvas& c) { iconLetter (c, fonts, "B"); },
-        [] (ArtCanvas& c) { drawArrow (c, true); },
-        [] (ArtCanvas& c) { drawArrow (c, false); },
-        iconMenu,
-    };
+    // Built by index, so each icon lands in the cell the tool bar shows it from.
+    std::function<void (ArtCanvas&)> icons[toolBarIconCount];
+    icons[ToolBarIcons::previous] = iconPrevious;
+    icons[ToolBarIcons::next] = iconNext;
+    icons[ToolBarIcons::save] = iconSave;
+    icons[ToolBarIcons::saveAs] = iconSaveAs;
+    icons[ToolBarIcons::remove] = iconDelete;
+    icons[ToolBarIcons::slotA] = [&fonts] (ArtCanvas& c) { iconLetter (c, fonts, "A"); };
+    icons[ToolBarIcons::slotB] = [&fonts] (ArtCanvas& c) { iconLetter (c, fonts, "B"); };
+    icons[ToolBarIcons::copyAToB] = [] (ArtCanvas& c) { drawArrow (c, true); };
+    icons[ToolBarIcons::copyBToA] = [] (ArtCanvas& c) { drawArrow (c, false); };
+    icons[ToolBarIcons::menu] = iconMenu;
 
     juce::Image strip (juce::Image::ARGB, toolBarIconSize, toolBarIconSize * toolBarIconCount, true,
                        juce::SoftwareImageType());

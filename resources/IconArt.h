@@ -2,13 +2,15 @@
 
 #include "ArtFonts.h"
 
+#include "common/ToolBarIcons.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace VandrelArt
 {
-/** The tool-bar strip: fifteen 30 x 30 white silhouettes stacked vertically
-    (3 previous, 4 next, 5 save, 6 save as, 7 delete, 10 A, 11 B, 12 copy A to B,
-    13 copy B to A, 14 menu; the other cells are empty). Only alpha is used. */
+/** The tool-bar strip: ToolBarIcons::count cells of 30 x 30 stacked vertically,
+    holding white silhouettes at the indices ToolBarIcons names (the other cells
+    are empty). Only alpha is used. */
 juce::Image drawToolBarStrip (const ArtFonts& fonts);
 
 /** Amplifier head (top 68 x 50) above a speaker cabinet (bottom 68 x 50). */
@@ -18,6 +20,6 @@ juce::Image drawAmpIcons();
 juce::Image drawSettingsIcon();
 
 constexpr int toolBarIconSize = 30;
-constexpr int toolBarIconCount = 15;
+constexpr int toolBarIconCount = ToolBarIcons::count;
 
 } // namespace VandrelArt

@@ -3,6 +3,9 @@
 #include "ArtCanvas.h"
 #include "KnobArt.h"
 
+#include "common/BrandColours.h"
+#include "common/PanelLayout.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,25 +16,31 @@ namespace
 {
 constexpr int oversampling = 2;
 
-// Where the main panel puts its controls (centres, in its own coordinates).
-constexpr float controlY = 136.0f;
+// What the panel prints over each control, left to right.
+constexpr float controlY = (float) PanelLayout::controlY;
 struct Control
 {
-    float x;
+    int x;
     const char* name;
     bool isSwitch;
 };
 constexpr Control controls[] = {
-    { 212.0f, "INPUT", false },   { 311.0f, "NOISE GATE", true }, { 410.0f, "THRESHOLD", false },
-    { 509.0f, "EQ.", true },      { 608.0f, "BASS", false },      { 740.0f, "MIDDLE", false },
-    { 872.0f, "TREBLE", false },  { 971.0f, "CAB", true },        { 1070.0f, "OUTPUT", false },
+    { PanelLayout::inputX, "INPUT", false },
+    { PanelLayout::noiseGateX, "NOISE GATE", true },
+    { PanelLayout::thresholdX, "THRESHOLD", false },
+    { PanelLayout::eqX, "EQ.", true },
+    { PanelLayout::bassX, "BASS", false },
+    { PanelLayout::middleX, "MIDDLE", false },
+    { PanelLayout::trebleX, "TREBLE", false },
+    { PanelLayout::cabinetX, "CAB", true },
+    { PanelLayout::outputX, "OUTPUT", false },
 };
 
 // The lower section, where the file selectors sit.
-constexpr float dividerY = 262.0f;
+constexpr float dividerY = (float) PanelLayout::dividerY;
 
-const juce::Colour printColour (0xffece1c6);
-const juce::Colour pipingColour (0xffa87a1c);
+const juce::Colour printColour (BrandColours::print);
+const juce::Colour pipingColour (BrandColours::piping);
 
 /** Deterministic brushed grain: horizontal streaks of random length and level. */
 void addBrushedGrain (juce::Image& image, juce::uint32 seed)
@@ -66,7 +75,7 @@ void addBrushedGrain (juce::Image& image, juce::uint32 seed)
 void drawFaceplate (ArtCanvas& canvas)
 {
     auto& g = canvas.graphics();
-    g.setColour (juce::Colour (0xff161616));
+    g.setColour (juce::Colour (BrandColours::faceplate));
     g.fillAll();
     addBrushedGrain (canvas.raw(), 0x5eed0fa7u);
 
@@ -190,13 +199,13 @@ void drawLabels (juce::Graphics& g, const ArtFonts& fonts)
     {
         if (c.isSwitch)
         {
-            drawCentredText (g, onMark, "ON", c.x, controlY - 37.0f);
-            drawCentredText (g, switchNames, c.name, c.x, controlY + 88.0f);
+            drawCentredText (g, onMark, "ON", (float) c.x, controlY - 37.0f);
+            drawCentredText (g, switchNames, c.name, (float) c.x, controlY + 88.0f);
         }
         else
         {
-            drawCentredText (g, names, c.name, c.x, controlY - 80.0f);
-            drawKnobScale (g, fonts, c.x);
+            drawCentredText (g, names, c.name, (float) c.x, controlY - 80.0f);
+            drawKnobScale (g, fonts, (float) c.x);
         }
     }
 }
@@ -204,7 +213,7 @@ void drawLabels (juce::Graphics& g, const ArtFonts& fonts)
 void drawBranding (juce::Graphics& g, const ArtFonts& fonts)
 {
     const float cx = 166.0f;
-    g.setColour (juce::Colour (0xffcc7f20));
+    g.setColour (juce::Colour (BrandColours::amber));
     drawCentredText (g, fonts.boldForCapHeight (31.0f, 0.16f), "VANDREL", cx, 344.0f);
     g.setColour (printColour.withAlpha (0.75f));
     drawCentredText (g, fonts.boldForCapHeight (10.0f, 0.3f), "ORBEK ENGINEERING", cx, 368.0f);

@@ -2,6 +2,8 @@
 
 #include "ArtFonts.h"
 
+#include "common/PanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace VandrelArt
@@ -10,9 +12,10 @@ namespace VandrelArt
     ON marks at the positions where the main panel places its controls. */
 juce::Image drawFrontPanel (const ArtFonts& fonts);
 
-constexpr int panelWidth = 1200;
-constexpr int panelHeight = 504;
-/** The part of the picture the main panel shows (the last rows lie under its edge). */
-constexpr int panelVisibleHeight = 500;
+constexpr int panelWidth = PanelLayout::width;
+/** The part of the picture the main panel shows. */
+constexpr int panelVisibleHeight = PanelLayout::height;
+/** A few rows more than it shows, which lie under its edge. */
+constexpr int panelHeight = panelVisibleHeight + 4;
 
 } // namespace VandrelArt

@@ -2,6 +2,8 @@
 
 #include "ArtCanvas.h"
 
+#include "common/BrandColours.h"
+
 #include <cmath>
 
 namespace VandrelArt
@@ -37,10 +39,11 @@ void drawBezel (juce::Graphics& g, bool on)
     g.fillEllipse (centre - well, centre - well, 2 * well, 2 * well);
     if (on)
     {
+        const juce::Colour amber (BrandColours::amber);
         juce::ColourGradient glow (juce::Colour (0xffffd27a), centre, centre,
-                                   juce::Colour (0x00cc7f20), centre + well, centre, true);
+                                   amber.withAlpha ((juce::uint8) 0x00), centre + well, centre, true);
         glow.addColour (0.62, juce::Colour (0xffffa030));
-        glow.addColour (0.85, juce::Colour (0xc0cc7f20));
+        glow.addColour (0.85, amber.withAlpha ((juce::uint8) 0xc0));
         g.setGradientFill (glow);
         g.fillEllipse (centre - well, centre - well, 2 * well, 2 * well);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ToolBarIcons.h"
 #include "ui/CpuMeterBar.h"
 #include "ui/OwnedMessageBox.h"
 #include "ui/PresetButton.h"
@@ -39,16 +40,16 @@ public:
     /** Icon indices in the theme's tool-bar strip. */
     enum Icon
     {
-        previousIcon = 3,
-        nextIcon = 4,
-        saveIcon = 5,
-        saveAsIcon = 6,
-        deleteIcon = 7,
-        aIcon = 10,
-        bIcon = 11,
-        copyAToBIcon = 12,
-        copyBToAIcon = 13,
-        menuIcon = 14
+        previousIcon = ToolBarIcons::previous,
+        nextIcon = ToolBarIcons::next,
+        saveIcon = ToolBarIcons::save,
+        saveAsIcon = ToolBarIcons::saveAs,
+        deleteIcon = ToolBarIcons::remove,
+        aIcon = ToolBarIcons::slotA,
+        bIcon = ToolBarIcons::slotB,
+        copyAToBIcon = ToolBarIcons::copyAToB,
+        copyBToAIcon = ToolBarIcons::copyBToA,
+        menuIcon = ToolBarIcons::menu
     };
 
     explicit BaseToolBar (BaseAudioProcessor& processor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ThemeDefaults.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -44,14 +46,14 @@ public:
     juce::Colour buttonHighlightColour { 0xff0882d0 };
     juce::Colour outlineColour { 0xff1d1d1d };
     juce::Colour textColour { 0xfff0f0f0 };
-    juce::Colour secondaryTextColour { 0xffb0b0b0 };
+    juce::Colour secondaryTextColour { ThemeDefaults::secondaryTextColour };
     juce::Colour selectedItemColour { 0xff1a4a63 };
     juce::Colour dimmedTextColour { 0xff878787 };
     juce::Colour presetButtonColour { 0x70000000 };
     juce::Colour presetButtonHighlightColour { 0xd0000000 };
     juce::Colour accentHighlightColour { 0xff61bbd8 };
     juce::Colour accentColour { 0xff52a8c7 };
-    juce::Colour iconColour { 0xffdadada };
+    juce::Colour iconColour { ThemeDefaults::iconColour };
     juce::Colour iconHoverColour { 0xffffffff };
     juce::Colour iconPressedColour { 0xff65bedb };
     juce::Colour iconActiveColour { 0xff46ca36 };
