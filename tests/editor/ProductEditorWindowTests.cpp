@@ -102,6 +102,22 @@ protected:
         processor->getSettingsFile()->setValue (key, folder.getFullPathName());
     }
 
+    /** Adds `folder` to the model folders in the library window, which must
+        refuse it with a "Warning" box: nothing stored, nothing loaded. */
+    void expectFolderRefused (const juce::File& folder)
+    {
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
+        auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
+
+        namEditor.addChosenFolder (folder);
+        ASSERT_TRUE (editor->getMessageBox().isOpen());
+        ASSERT_NE (editor->getMessageBox().getAlertWindow(), nullptr);
+        EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
+        EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
+        EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
+        EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+    }
+
     bool nothingLeftOnTheDesktop() const
     {
         return juce::Desktop::getInstance().getNumComponents() == desktopComponentsBefore
@@ -404,16 +420,7 @@ TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsThe
 
     openEditor (true);
     panel().getLibraryFoldersButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
-    auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
-
-    namEditor.addChosenFolder (library.root);
-    ASSERT_TRUE (editor->getMessageBox().isOpen());
-    ASSERT_NE (editor->getMessageBox().getAlertWindow(), nullptr);
-    EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
-    EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
-    EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
-    EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+    expectFolderRefused (library.root);
 
     // Closing the editor with the box open takes the box along.
     editor.reset();
@@ -429,16 +436,7 @@ TEST_F (ProductEditor, AFolderWhoseNameHoldsALineBreakWarnsAndIsNotStored)
 
     openEditor (true);
     panel().getLibraryFoldersButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryPathsWindow() != nullptr; }));
-    auto& namEditor = editor->getLibraryPathsWindow()->getNamEditor();
-
-    namEditor.addChosenFolder (folder);
-    ASSERT_TRUE (editor->getMessageBox().isOpen());
-    ASSERT_NE (editor->getMessageBox().getAlertWindow(), nullptr);
-    EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
-    EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
-    EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
-    EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+    expectFolderRefused (folder);
 }
 
 TEST_F (ProductEditor, AStateRestoredOnAHostThreadReachesTheToolBarOnTheMessageThread)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -75,6 +77,9 @@ protected:
     void SetUp() override
     {
         FreshUserFolders::SetUp();
+        // The processor's other tests run without a display; these open editors.
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         plugin = vandrel::test::loadBuiltPlugin (48000.0, 256);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 256);
