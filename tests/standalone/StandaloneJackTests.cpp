@@ -4,6 +4,7 @@
 
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/SharedData.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,8 @@ TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
 {
     if (system ("command -v jackd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "jackd (Debian package jackd2) is not installed";
+    if (vandrel::test::underAddressSanitizer())
+        GTEST_SKIP() << "the sanitizers slow every block several times over: xruns would measure the instrumentation";
     VANDREL_REQUIRE_SHARED_FILE (wavenet, "nam/models/wavenet_a1_standard.nam");
     VANDREL_REQUIRE_SHARED_FILE (cabinetA, "ir/cabinet-a.wav");
     VANDREL_REQUIRE_SHARED_FILE (cabinetB, "ir/cabinet-b.wav");
