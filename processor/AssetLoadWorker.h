@@ -320,17 +320,26 @@ private:
             if (settled)
                 settle (*s);
 
-            // The audio thread takes it at its next block; what it then stops
-            // playing is deleted here rather than left for the next request.
+            // The audio thread takes it at its next block, but only once what
+            // it last stopped playing is gone (it has one slot for that): so
+            // that is deleted here on every turn, whoever's it was, and what
+            // the new one replaces once it is taken.
             if (published != nullptr)
             {
                 // The audio thread can't signal; it is polled, briefly.
                 std::unique_lock<std::mutex> l (s->lock);
                 for (int i = 0; i < 200 && ! s->closed && s->ready.load() == published; ++i)
+                {
+                    if (T* old = s->retired.exchange (nullptr); old != nullptr)
+                    {
+                        l.unlock();
+                        delete old;
+                        l.lock();
+                    }
                     s->wake.wait_for (l, std::chrono::milliseconds (5));
+                }
                 l.unlock();
-                if (s->ready.load() != published)
-                    delete s->retired.exchange (nullptr);
+                delete s->retired.exchange (nullptr);
             }
         }
         catch (...)

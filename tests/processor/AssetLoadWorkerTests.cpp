@@ -136,6 +136,31 @@ TEST (AssetLoadWorker, TheLastRequestWinsAndAStaleResultIsDropped)
     EXPECT_TRUE (worker.getError().isEmpty());
 }
 
+// The audio thread holds one slot for what it stopped playing. A load that
+// was ready while no blocks ran, taken only as the next load is prepared,
+// fills that slot: the next load must still be played once it is ready.
+TEST (AssetLoadWorker, ALoadTakenLateLeavesRoomForTheNextOne)
+{
+    Worker worker (&fakeLoad, &fakePrepare, {});
+    worker.request (fileNamed ("playing.nam"));
+    ASSERT_NE (playUntil (worker, "playing.nam"), nullptr);
+    ASSERT_TRUE (waitUntilSettled (worker));
+
+    // Ready while the host plays no blocks: its loader gives up waiting.
+    worker.request (fileNamed ("late.nam"));
+    ASSERT_TRUE (waitUntilSettled (worker));
+    for (int i = 0; i < 30000 && worker.runningLoaders() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_EQ (worker.runningLoaders(), 0);
+
+    worker.request (fileNamed ("gate-next"));
+    ASSERT_TRUE (gates().waitUntilReached ("gate-next"));
+    EXPECT_EQ (worker.acquire()->name, juce::String ("late.nam")) << "blocks run again";
+
+    gates().release ("gate-next");
+    EXPECT_NE (playUntil (worker, "gate-next"), nullptr) << "the next load waited for the slot for good";
+}
+
 TEST (AssetLoadWorker, AFinishedLoadStaysWhenANewerRequestFails)
 {
     Worker worker (&fakeLoad, &fakePrepare, {});
