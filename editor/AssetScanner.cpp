@@ -151,10 +151,11 @@ private:
         juce::String unusableReason;
     };
 
-    /** Why nothing below a folder reached as `name` can be used, if so. */
-    static juce::String reasonBelow (const NameText& name, const juce::String& reasonOfParent)
+    /** Why an entry reached as `name` can't be used, if so: its folder's
+        reason first, else `ownReason` when its own name is not text. */
+    static juce::String reasonFor (const NameText& name, const juce::String& reasonOfParent, const char* ownReason)
     {
-        return reasonOfParent.isNotEmpty() || name.exact ? reasonOfParent : juce::String (folderNameNotTextReason);
+        return reasonOfParent.isNotEmpty() || name.exact ? reasonOfParent : juce::String (ownReason);
     }
 
     /** A folder whose path is not text (`unusableReason` says so) is still
@@ -184,7 +185,7 @@ private:
                 if (isLink)
                 {
                     const auto name = nameText (entry.path());
-                    links.push_back ({ entry.path(), prefix + name.text, reasonBelow (name, unusableReason) });
+                    links.push_back ({ entry.path(), prefix + name.text, reasonFor (name, unusableReason, folderNameNotTextReason) });
                 }
                 else
                     subFolders.push_back (entry.path());
@@ -195,9 +196,8 @@ private:
             if (matchesAny (patterns, name.text))
             {
                 const auto file = juce::File::createFileWithoutCheckingPath (prefix + name.text);
-                const auto reason = unusableReason.isNotEmpty() || name.exact ? unusableReason
-                                                                               : juce::String (fileNameNotTextReason);
-                files.entries.push_back ({ file, file.getFileNameWithoutExtension(), reason });
+                files.entries.push_back ({ file, file.getFileNameWithoutExtension(),
+                                           reasonFor (name, unusableReason, fileNameNotTextReason) });
             }
         }
 
@@ -208,7 +208,7 @@ private:
         {
             const auto name = nameText (subFolder);
             walk (subFolder, resolved + "/" + subFolder.filename().string(), prefix + name.text,
-                  reasonBelow (name, unusableReason));
+                  reasonFor (name, unusableReason, folderNameNotTextReason));
         }
     }
 

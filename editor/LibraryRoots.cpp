@@ -72,6 +72,6 @@ bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, co
         return true;
     settings.setValue (key, previous);
     if (whyNot != nullptr)
-        *whyNot = "the settings file can't be written.";
+        *whyNot = settingsNotWritableReason;
     return false;
 }

@@ -36,3 +36,6 @@ std::vector<juce::File> splitLibraryRoots (const juce::String& text);
     thread. */
 bool storeLibraryRoots (OrbekSystem::SettingsFile& settings, const char* key, const std::vector<juce::File>& roots,
                         juce::String* whyNot = nullptr);
+
+/** storeLibraryRoots' reason when the settings file can't be written. */
+inline constexpr const char* settingsNotWritableReason = "the settings file can't be written.";

@@ -35,19 +35,21 @@ struct FileState
     juce::String error;
 };
 
+FileState fileState (const juce::File& requested, bool loading, const juce::File& saved, const juce::String& error)
+{
+    // While a file loads, the choice is shown; once it failed, what plays.
+    const auto shown = loading ? requested : saved;
+    return { shown.getFullPathName(), requested.getFileName(), error };
+}
+
 FileState modelState (OrbekNAMAudioProcessor& p)
 {
-    const juce::File requested (p.getRequestedModelFile());
-    // While a file loads, the choice is shown; once it failed, what plays.
-    const auto shown = p.isModelLoading() ? requested : p.getSavedModelFile();
-    return { shown.getFullPathName(), requested.getFileName(), p.getModelLoadError() };
+    return fileState (p.getRequestedModelFile(), p.isModelLoading(), p.getSavedModelFile(), p.getModelLoadError());
 }
 
 FileState irState (OrbekNAMAudioProcessor& p)
 {
-    const juce::File requested (p.getRequestedIrFile());
-    const auto shown = p.isIrLoading() ? requested : p.getSavedIrFile();
-    return { shown.getFullPathName(), requested.getFileName(), p.getIrLoadError() };
+    return fileState (p.getRequestedIrFile(), p.isIrLoading(), p.getSavedIrFile(), p.getIrLoadError());
 }
 
 /** "Model "Broken.nam" can't be loaded: <why>", or just the reason when it

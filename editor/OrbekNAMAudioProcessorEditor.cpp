@@ -185,7 +185,7 @@ void OrbekNAMAudioProcessorEditor::showLibraryPathsWindow()
     // that can't be written, a folder name that can't be kept) is undone and
     // said so, instead of being shown as stored.
     auto store = [this, settings] (const char* key, PathListEditor& editor, const std::vector<juce::File>& roots) {
-        juce::String whyNot = "the settings file can't be written.";
+        juce::String whyNot = settingsNotWritableReason;
         if (settings == nullptr || ! storeLibraryRoots (*settings, key, roots, &whyNot))
         {
             editor.setPaths (settings != nullptr ? splitLibraryRoots (settings->getValue (key)) : std::vector<juce::File>());
