@@ -7,6 +7,7 @@
 // the median block away from any switch, ordinary_p99_us its 99th percentile.
 // On a busy machine the longest block is set by other processes as much as
 // by the switch: compare take_us with ordinary_p99_us.
+#include "tests/support/SharedData.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -26,11 +27,7 @@ constexpr int block = 64;
 constexpr double rate = 48000.0;
 constexpr int switches = 10;
 
-std::filesystem::path sharedFile (const char* relative)
-{
-    const auto file = std::filesystem::path (VANDREL_SOURCE_DIR).parent_path() / "shared" / relative;
-    return std::filesystem::exists (file) ? file : std::filesystem::path();
-}
+using vandrel::test::sharedDataFile;
 
 /** A decaying, noisy response of exactly 8192 taps at the processor's rate. */
 void writeImpulseResponse (const juce::File& file, int seed)
@@ -93,7 +90,7 @@ void playAcross (OrbekNAMAudioProcessor& processor, bool model, const juce::File
 void switchAssets (benchmark::State& state, bool model)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto wavenet = sharedFile ("nam/models/wavenet_a1_standard.nam");
+    const auto wavenet = sharedDataFile ("nam/models/wavenet_a1_standard.nam");
     if (wavenet.empty())
     {
         state.SkipWithError ("shared test data not found beside the project");

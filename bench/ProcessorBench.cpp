@@ -1,5 +1,6 @@
 // The whole processBlock chain at 48 kHz, and what the CPU-load meter costs.
 // Figures: real-time factor = seconds of audio processed per second of CPU.
+#include "tests/support/SharedData.h"
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
 #include "processor/OrbekNAMAudioProcessor.h"
@@ -14,11 +15,7 @@
 
 namespace
 {
-std::filesystem::path sharedFile (const char* relative)
-{
-    const auto file = std::filesystem::path (VANDREL_SOURCE_DIR).parent_path() / "shared" / relative;
-    return std::filesystem::exists (file) ? file : std::filesystem::path();
-}
+using vandrel::test::sharedDataFile;
 
 struct Chain
 {
@@ -34,8 +31,8 @@ void processChain (benchmark::State& state, Chain chain)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const int block = static_cast<int> (state.range (0));
-    const auto model = sharedFile ("nam/models/wavenet_a1_standard.nam");
-    const auto ir = sharedFile ("ir/cabinet-a.wav");
+    const auto model = sharedDataFile ("nam/models/wavenet_a1_standard.nam");
+    const auto ir = sharedDataFile ("ir/cabinet-a.wav");
     if (model.empty() || (chain.ir && ir.empty()))
     {
         state.SkipWithError ("shared test data not found beside the project");

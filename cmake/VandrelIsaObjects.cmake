@@ -8,6 +8,13 @@
 # fails the build, so no program can link it.
 #
 #   vandrel_isa_objects(<name> INTO <library> SOURCES <file>... ENTRY_POINTS <qualified::name>...)
+# Where the check can run: ELF objects of x86-64 (GNU binutils read them).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    set(VANDREL_CHECK_ISA_OBJECTS ON)
+else()
+    set(VANDREL_CHECK_ISA_OBJECTS OFF)
+endif()
+
 function(vandrel_isa_objects name)
     cmake_parse_arguments(arg "" "INTO" "SOURCES;ENTRY_POINTS" ${ARGN})
     add_library(${name} OBJECT ${arg_SOURCES})
@@ -15,7 +22,7 @@ function(vandrel_isa_objects name)
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${arg_INTO},INCLUDE_DIRECTORIES>)
     target_sources(${arg_INTO} PRIVATE $<TARGET_OBJECTS:${name}>)
 
-    if(NOT (CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF"))
+    if(NOT VANDREL_CHECK_ISA_OBJECTS)
         return()
     endif()
     set(options "")

@@ -70,8 +70,8 @@ struct Counter : nlohmann::json_sax<nlohmann::json>
     }
     bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
-} // namespace
 
+/** The estimate, in bytes, for a text. */
 std::size_t parseMemoryFor (const std::string& text)
 {
     Counter counter;
@@ -82,6 +82,7 @@ std::size_t parseMemoryFor (const std::string& text)
     // array's elements aside once more.
     return 2 * counter.values * node + counter.keys * (node + 64) + counter.stringBytes + counter.largestArray * node;
 }
+} // namespace
 
 void checkParseMemory (const std::string& text)
 {

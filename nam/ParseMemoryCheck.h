@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace nam
@@ -12,7 +11,4 @@ namespace nam
     Throws std::bad_alloc when the memory can't be had; a text that is not
     JSON passes, for the parser to refuse. Any thread but the audio one. */
 void checkParseMemory (const std::string& text);
-
-/** The estimate, in bytes, for a text. */
-std::size_t parseMemoryFor (const std::string& text);
 } // namespace nam

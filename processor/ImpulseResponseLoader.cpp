@@ -14,12 +14,9 @@ juce::String describe (ImpulseResponseReader::Problem problem, const juce::File&
     const auto name = AssetFileCheck::quotedName (file);
     switch (problem)
     {
-        case P::missing: return AssetFileCheck::describe (AssetFileCheck::Problem::missing, file);
-        case P::notRegular: return AssetFileCheck::describe (AssetFileCheck::Problem::notRegular, file);
-        case P::unreadable: return AssetFileCheck::describe (AssetFileCheck::Problem::unreadable, file);
         case P::notAudioFile: return name + " is not a WAV or AIFF file.";
         case P::unsupportedFormat:
-            return name + " is in a sound format Vandrel does not read (use 8 to 32-bit integer or 32-bit float PCM).";
+            return name + " is in a sound format " VANDREL_PRODUCT_NAME " does not read (use 8 to 32-bit integer or 32-bit float PCM).";
         case P::unsupportedRate: return name + " has a sample rate outside 8 to 768 kHz.";
         case P::notFinite: return name + " is damaged: some of its samples are not numbers.";
         case P::outOfRange: return name + " has samples far beyond full scale; it is not a cabinet response.";
@@ -34,8 +31,15 @@ ImpulseResponseLoader::Outcome ImpulseResponseLoader::load (const juce::File& fi
 {
     try
     {
+        // Checked before opening: open() on a FIFO waits for a writer for good.
+        if (const auto p = AssetFileCheck::check (file); p != AssetFileCheck::Problem::none)
+            return { nullptr, AssetFileCheck::describe (p, file) };
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return { nullptr, AssetFileCheck::describe (AssetFileCheck::Problem::unreadable, file) };
+
         auto problem = ImpulseResponseReader::Problem::none;
-        auto raw = ImpulseResponseReader::read (file, &problem);
+        auto raw = ImpulseResponseReader::read (in, &problem);
         if (! raw.has_value())
             return { nullptr, describe (problem, file) };
 

@@ -1,27 +1,12 @@
 #include "processor/ImpulseResponseReader.h"
 
 #include "dsp/IRConvolver.h"
-#include "processor/AssetFileCheck.h"
 #include "processor/AudioFileImage.h"
 
 #include <cmath>
 
 namespace
 {
-ImpulseResponseReader::Problem fromFileCheck (AssetFileCheck::Problem p)
-{
-    using P = ImpulseResponseReader::Problem;
-    switch (p)
-    {
-        case AssetFileCheck::Problem::missing: return P::missing;
-        case AssetFileCheck::Problem::notRegular: return P::notRegular;
-        case AssetFileCheck::Problem::tooLarge:
-        case AssetFileCheck::Problem::unreadable: return P::unreadable;
-        case AssetFileCheck::Problem::none: break;
-    }
-    return P::none;
-}
-
 ImpulseResponseReader::Problem fromImage (AudioFileImage::Problem p)
 {
     using P = ImpulseResponseReader::Problem;
@@ -35,27 +20,6 @@ ImpulseResponseReader::Problem fromImage (AudioFileImage::Problem p)
     return P::damaged;
 }
 } // namespace
-
-std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (const juce::File& file, Problem* problem)
-{
-    Problem ignored = Problem::none;
-    Problem& why = problem != nullptr ? *problem : ignored;
-
-    // Checked before opening: open() on a FIFO waits for a writer for good.
-    if (const auto p = AssetFileCheck::check (file); p != AssetFileCheck::Problem::none)
-    {
-        why = fromFileCheck (p);
-        return std::nullopt;
-    }
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-    {
-        why = Problem::unreadable;
-        return std::nullopt;
-    }
-    return read (in, problem);
-}
 
 std::optional<ImpulseResponseReader::Result> ImpulseResponseReader::read (juce::InputStream& in, Problem* problem)
 {

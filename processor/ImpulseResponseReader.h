@@ -24,9 +24,6 @@ public:
     enum class Problem
     {
         none,
-        missing,
-        notRegular,
-        unreadable,
         notAudioFile,
         unsupportedFormat,
         damaged,         // chunks, channel counts, or no samples at all
@@ -45,10 +42,8 @@ public:
         or make it overflow. */
     static constexpr float maxSampleMagnitude = 16.0f;
 
-    /** The mono samples averaged over the channels, or nothing for a file that
-        can't be read; *problem (when given) says why. A file that is not a
-        regular file is never opened. */
-    static std::optional<Result> read (const juce::File& file, Problem* problem = nullptr);
-    /** The same from the bytes of such a file. */
+    /** The mono samples averaged over the channels, from the bytes of such a
+        file, or nothing for one that can't be read; *problem (when given)
+        says why. */
     static std::optional<Result> read (juce::InputStream& in, Problem* problem = nullptr);
 };

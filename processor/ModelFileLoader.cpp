@@ -20,12 +20,12 @@ ModelFileLoader::Outcome ModelFileLoader::load (const juce::File& file, const Pl
     {
         auto model = nam::get_dsp (std::filesystem::path (file.getFullPathName().toStdString()));
         if (model == nullptr)
-            return { nullptr, name + " is not a model file Vandrel can read." };
+            return { nullptr, name + " is not a model file " VANDREL_PRODUCT_NAME " can read." };
 
         // The chain feeds the model one channel and reads one back.
         if (model->NumInputChannels() != 1 || model->NumOutputChannels() != 1)
             return { nullptr, name + " has " + juce::String (model->NumInputChannels()) + " input and "
-                                  + juce::String (model->NumOutputChannels()) + " output channels; Vandrel plays models of one of each." };
+                                  + juce::String (model->NumOutputChannels()) + " output channels; " VANDREL_PRODUCT_NAME " plays models of one of each." };
 
         model = prepare (std::move (model), settings);
         if (model == nullptr)
@@ -42,15 +42,15 @@ ModelFileLoader::Outcome ModelFileLoader::load (const juce::File& file, const Pl
     }
     catch (const nam::UnsupportedModelError&)
     {
-        return { nullptr, name + " uses a model architecture Vandrel does not play." };
+        return { nullptr, name + " uses a model architecture " VANDREL_PRODUCT_NAME " does not play." };
     }
     catch (const nam::ModelTooDemandingError&)
     {
-        return { nullptr, name + " looks too far back in time to be prepared in real time; Vandrel cannot play it." };
+        return { nullptr, name + " looks too far back in time to be prepared in real time; " VANDREL_PRODUCT_NAME " cannot play it." };
     }
     catch (const nam::ModelError&)
     {
-        return { nullptr, name + " is not a model file Vandrel can read." };
+        return { nullptr, name + " is not a model file " VANDREL_PRODUCT_NAME " can read." };
     }
     catch (...)
     {
