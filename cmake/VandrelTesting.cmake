@@ -4,10 +4,12 @@
 # GUI: the executable gets a main that starts JUCE's message loop.
 # A file named *RealtimeTests.cpp also gets the allocation counter (never in a
 # sanitizer build, whose runtime owns malloc).
-# Tests that open real windows (file names with Window, Editor or Standalone)
-# never run at the same time as each other: they share one X server, and a
-# window vanishing in one process while another walks the window tree kills
-# the walker with BadWindow.
+# Tests that open real windows (file names with Window, Editor or Standalone,
+# or a source that puts a component on the desktop itself) never run at the
+# same time as each other: they share one X server, so a window of one
+# process can open over another's and take the pointer a test is driving,
+# and a window vanishing in one process while another walks the window tree
+# kills the walker with BadWindow.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -31,7 +33,8 @@ function(vandrel_add_test_dir layer)
             target_link_libraries(${target} PRIVATE vandrel_test_alloc)
         endif()
         set(lock "")
-        if(stem MATCHES "Window|Editor|Standalone")
+        file(STRINGS "${source}" desktop_calls REGEX "addToDesktop")
+        if(stem MATCHES "Window|Editor|Standalone" OR desktop_calls)
             set(lock RESOURCE_LOCK x11_windows)
         endif()
         # The JACK tests compare xruns over stretches of play: other tests
