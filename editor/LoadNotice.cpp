@@ -15,7 +15,7 @@ void paintWarningSign (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     g.setColour (colour);
     g.fillPath (triangle);
 
-    // The mark, cut out of the sign in the panel's own dark.
+    // The mark, in black, so it reads on the bright sign.
     const auto x = area.getCentreX();
     const auto h = area.getHeight();
     g.setColour (juce::Colours::black);

@@ -22,8 +22,8 @@
     pointer that is ready: no lock, no allocation, no file, no wait there.
 
     The last request wins: a result whose request was superseded by the
-    time it is ready is dropped. What the audio thread stops playing is deleted off it, by a
-    loader thread or the owner's threads. Loader threads hold only a shared
+    time it is ready is dropped. What the audio thread stops playing is
+    deleted off it, by a loader thread or the owner's threads. Loader threads hold only a shared
     state, never the worker or its owner, so a destroyed owner is never
     touched; the destructor waits a bounded time for them and leaves a stuck
     one behind.
@@ -78,61 +78,6 @@ public:
         its error. */
     void refuse (const juce::File& file, const juce::String& why) noexcept { guardedBegin (file, why); }
 
-private:
-    void guardedBegin (const juce::File& file, const juce::String& refusal) noexcept
-    {
-        try
-        {
-            begin (file, refusal);
-        }
-        catch (...)
-        {
-            // Out of memory for a file name: the request is lost, never the host.
-        }
-    }
-
-    void begin (const juce::File& file, const juce::String& refusal)
-    {
-        bool wasPending = false, starts = false;
-        std::uint64_t serial = 0, generation = 0;
-        PlaybackSettings settings;
-        {
-            const std::lock_guard<std::mutex> l (state->lock);
-            if (refusal.isEmpty() && state->pending && file == state->requested)
-                return;
-            wasPending = state->pending;
-            serial = ++state->serial;
-            state->requested = file;
-            state->error = refusal;
-            starts = refusal.isEmpty() && file != juce::File() && file != state->loaded;
-            state->pending = starts;
-            settings = state->settings;
-            generation = state->generation;
-        }
-        collectRetired();
-
-        if (starts)
-        {
-            try
-            {
-                threads.start ([s = state, serial, file, settings, generation] { run (s, serial, file, settings, generation); });
-                return;
-            }
-            catch (...)
-            {
-                const std::lock_guard<std::mutex> l (state->lock);
-                if (state->serial == serial)
-                {
-                    state->pending = false;
-                    state->error = AssetFileCheck::quotedName (file) + " could not be loaded: no thread could be started.";
-                }
-            }
-        }
-        if (wasPending || starts || refusal.isNotEmpty())
-            settle (*state);
-    }
-
-public:
     void setPlaybackSettings (const PlaybackSettings& settings)
     {
         const std::lock_guard<std::mutex> l (state->lock);
@@ -218,6 +163,59 @@ public:
     int runningLoaders() const { return threads.running(); }
 
 private:
+    void guardedBegin (const juce::File& file, const juce::String& refusal) noexcept
+    {
+        try
+        {
+            begin (file, refusal);
+        }
+        catch (...)
+        {
+            // Out of memory for a file name: the request is lost, never the host.
+        }
+    }
+
+    void begin (const juce::File& file, const juce::String& refusal)
+    {
+        bool wasPending = false, starts = false;
+        std::uint64_t serial = 0, generation = 0;
+        PlaybackSettings settings;
+        {
+            const std::lock_guard<std::mutex> l (state->lock);
+            if (refusal.isEmpty() && state->pending && file == state->requested)
+                return;
+            wasPending = state->pending;
+            serial = ++state->serial;
+            state->requested = file;
+            state->error = refusal;
+            starts = refusal.isEmpty() && file != juce::File() && file != state->loaded;
+            state->pending = starts;
+            settings = state->settings;
+            generation = state->generation;
+        }
+        collectRetired();
+
+        if (starts)
+        {
+            try
+            {
+                threads.start ([s = state, serial, file, settings, generation] { run (s, serial, file, settings, generation); });
+                return;
+            }
+            catch (...)
+            {
+                const std::lock_guard<std::mutex> l (state->lock);
+                if (state->serial == serial)
+                {
+                    state->pending = false;
+                    state->error = AssetFileCheck::quotedName (file) + " could not be loaded: no thread could be started.";
+                }
+            }
+        }
+        if (wasPending || starts || refusal.isNotEmpty())
+            settle (*state);
+    }
+
     struct State
     {
         Load load = nullptr;

@@ -70,13 +70,13 @@ public:
         none). Any thread. */
     juce::File getLoadedModelFile() const;
     juce::File getLoadedIrFile() const;
-    /** The files a state or preset records: a request not yet tried, else the
-        loaded file. Any thread. */
+    /** The files a state or preset records: a request still being prepared,
+        else the loaded file. Any thread. */
     juce::File getSavedModelFile() const;
+    juce::File getSavedIrFile() const;
     /** The files last asked for, played or not. Any thread. */
     juce::File getRequestedModelFile() const;
     juce::File getRequestedIrFile() const;
-    juce::File getSavedIrFile() const;
 
     /** Why the most recent model (IR) request could not be played, in words a guitarist
         understands (e.g. "\"Foo.nam\" is not a model file Vandrel can read." /

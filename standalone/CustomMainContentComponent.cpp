@@ -123,13 +123,12 @@ void CustomStandaloneFilterWindow::CustomMainContentComponent::updateNotice()
     const bool noDevice = holder != nullptr && (device == nullptr || ! device->isOpen());
     const bool muted = listensToMute && static_cast<bool> (inputMutedValue.getValue());
     const bool show = noDevice || muted;
-    if (show == shouldShowNotification && noDevice == showsNoDevice && noticeInitialised)
+    const juce::String message = noDevice ? NotificationArea::noDeviceMessage : NotificationArea::mutedInputMessage;
+    if (show == shouldShowNotification && message == notification.getLabel().getText())
         return;
 
-    noticeInitialised = true;
-    showsNoDevice = noDevice;
     shouldShowNotification = show;
-    notification.setMessage (noDevice ? NotificationArea::noDeviceMessage : NotificationArea::mutedInputMessage);
+    notification.setMessage (message);
     notification.setVisible (shouldShowNotification);
     updateNotificationBounds();
 }

@@ -9,8 +9,9 @@
 
 /** The window's content: the processor's editor at its own size, and a
     notice over the strip below the editor's tool bar while no audio device is
-    open or, failing that, while the input is muted against a feedback loop. The content follows the editor's size and never resizes it.
-    Message thread only. */
+    open or, failing that, while the input is muted against a feedback loop.
+    The content follows the editor's size and never resizes it. Message
+    thread only. */
 class CustomStandaloneFilterWindow::CustomMainContentComponent : public juce::Component,
                                                                   private juce::Value::Listener,
                                                                   private juce::Button::Listener,
@@ -47,8 +48,6 @@ private:
     juce::Value inputMutedValue;
     bool shouldShowNotification = false;
     bool listensToMute = false;
-    bool showsNoDevice = false;
-    bool noticeInitialised = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomMainContentComponent)
 };
