@@ -58,7 +58,7 @@ void playAcross (OrbekNAMAudioProcessor& processor, bool model, const juce::File
                  const juce::AudioBuffer<float>& input, Timing& timing)
 {
     juce::MidiBuffer midi;
-    const auto played = [&] { return (model ? processor.getLoadedModelFile() : processor.getLoadedIrFile()) == target; };
+    const auto played = [&] { return (model ? processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded : processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded) == target; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     int after = -1;
     while (after < 20 && std::chrono::steady_clock::now() < deadline)

@@ -57,7 +57,7 @@ void processChain (benchmark::State& state, Chain chain)
         for (int i = 0; i < block; ++i)
             input.setSample (ch, i, 0.2f * (random.nextFloat() - 0.5f));
     // A loader thread prepares the files; the first block after plays them.
-    while (processor.isModelLoading() || processor.isIrLoading())
+    while (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading || processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading)
         juce::Thread::sleep (1);
     buffer.makeCopyOf (input);
     processor.processBlock (buffer, midi);

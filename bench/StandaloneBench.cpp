@@ -81,7 +81,7 @@ void holderCallback (benchmark::State& state, bool throughHolder, bool muted)
     juce::MidiBuffer midi;
 
     // A loader thread prepares the model; the first blocks after play it.
-    while (processor.isModelLoading())
+    while (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading)
         juce::Thread::sleep (1);
     for (int i = 0; i < 4; ++i)
         callback.audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), 2, output.getArrayOfWritePointers(), 2,

@@ -35,21 +35,22 @@ struct FileState
     juce::String error;
 };
 
-FileState fileState (const juce::File& requested, bool loading, const juce::File& saved, const juce::String& error)
+FileState fileState (const AssetStatus& status)
 {
-    // While a file loads, the choice is shown; once it failed, what plays.
-    const auto shown = loading ? requested : saved;
-    return { shown.getFullPathName(), requested.getFileName(), error };
+    // While a file loads, the choice is shown; otherwise what plays (a saved
+    // choice whose file is away is named in the notice instead).
+    const auto shown = status.loading ? status.requested : status.loaded;
+    return { shown.getFullPathName(), status.requested.getFileName(), status.error };
 }
 
 FileState modelState (OrbekNAMAudioProcessor& p)
 {
-    return fileState (p.getRequestedModelFile(), p.isModelLoading(), p.getSavedModelFile(), p.getModelLoadError());
+    return fileState (p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model));
 }
 
 FileState irState (OrbekNAMAudioProcessor& p)
 {
-    return fileState (p.getRequestedIrFile(), p.isIrLoading(), p.getSavedIrFile(), p.getIrLoadError());
+    return fileState (p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse));
 }
 
 /** "Model "Broken.nam" can't be loaded: <why>", or just the reason when it

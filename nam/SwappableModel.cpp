@@ -7,26 +7,26 @@ void SwappableModel::start (const Choice& initial)
     const std::lock_guard<std::mutex> lock (builderLock);
     chosen = initial;
     swap.publish (build (initial));
-    swap.adoptNewest();
+    swap.takeWhileStopped();
 }
 
 void SwappableModel::Reset (double newSampleRate, int newMaxBlockSize)
 {
     const std::lock_guard<std::mutex> lock (builderLock);
     noteReset (newSampleRate, newMaxBlockSize);
-    DSP* model = swap.adoptNewest();
+    DSP* model = swap.takeWhileStopped();
     model->SetPrewarmOnReset (GetPrewarmOnReset());
     model->Reset (newSampleRate, newMaxBlockSize);
 }
 
 void SwappableModel::process (float** input, float** output, int numFrames)
 {
-    swap.acquire()->process (input, output, numFrames);
+    swap.take()->process (input, output, numFrames);
 }
 
 void SwappableModel::ClearHistory()
 {
-    swap.acquire()->ClearHistory();
+    swap.take()->ClearHistory();
 }
 
 int SwappableModel::GetPrewarmSamples() const

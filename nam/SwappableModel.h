@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nam/ModelSwap.h"
+#include "nam/Handoff.h"
 #include "nam/dsp.h"
 
 #include <mutex>
@@ -33,7 +33,7 @@ protected:
 
 private:
     std::mutex builderLock;
-    ModelSwap swap;
+    Handoff<DSP> swap;
     Choice chosen;
 };
 } // namespace nam

@@ -29,6 +29,20 @@ std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile)
     if (static_cast<std::uintmax_t> (in.gcount()) != bytes)
         throw ModelError (modelFile.string() + ": could not be read whole");
 
+    return get_dsp (text.data(), text.size());
+}
+
+std::unique_ptr<DSP> get_dsp (const char* data, std::size_t size, const LoadControl& control)
+{
+    const auto checkCancel = [&]
+    {
+        if (control.cancelled && control.cancelled())
+            throw LoadCancelled();
+    };
+    if (size > maxModelFileBytes)
+        throw ModelFileTooLargeError ("larger than " + std::to_string (maxModelFileBytes >> 20) + " MB, too large for a model file");
+    const std::string text (data, size);
+    checkCancel();
     checkParseMemory (text);
     nlohmann::json root;
     try
@@ -39,6 +53,9 @@ std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile)
     {
         throw ModelError ("not a valid JSON file: " + std::string (e.what()));
     }
-    return buildModel (JsonField (root, ""), 0);
+    checkCancel();
+    auto model = buildModel (JsonField (root, ""), 0);
+    checkCancel();
+    return model;
 }
 } // namespace nam

@@ -1,93 +1,81 @@
 #include "processor/ImpulseResponseLoader.h"
 
-#include "processor/AssetFileCheck.h"
-#include "processor/ImpulseResponseReader.h"
+#include "processor/AssetMessages.h"
+#include "processor/DescriptorInputStream.h"
 
-#include <new>
+#include <fcntl.h>
+
 #include <vector>
 
 namespace
 {
-juce::String describe (ImpulseResponseReader::Problem problem, const juce::File& file)
+AssetMessages::SoundProblem soundProblemOf (ImpulseResponseReader::Problem problem)
 {
     using P = ImpulseResponseReader::Problem;
-    const auto name = AssetFileCheck::quotedName (file);
+    using S = AssetMessages::SoundProblem;
     switch (problem)
     {
-        case P::notAudioFile: return name + " is not a WAV or AIFF file.";
-        case P::unsupportedFormat:
-            return name + " is in a sound format " VANDREL_PRODUCT_NAME " does not read (use 8 to 32-bit integer or 32-bit float PCM).";
-        case P::unsupportedRate: return name + " has a sample rate outside 8 to 768 kHz.";
-        case P::notFinite: return name + " is damaged: some of its samples are not numbers.";
-        case P::outOfRange: return name + " has samples far beyond full scale; it is not a cabinet response.";
+        case P::notAudioFile: return S::notAudioFile;
+        case P::unsupportedFormat: return S::unsupportedFormat;
+        case P::unsupportedRate: return S::unsupportedRate;
+        case P::notFinite: return S::notFinite;
+        case P::outOfRange: return S::outOfRange;
         case P::damaged:
         case P::none: break;
     }
-    return name + " is damaged and could not be read.";
+    return S::damaged;
 }
 } // namespace
 
-ImpulseResponseLoader::Outcome ImpulseResponseLoader::load (const juce::File& file, const PlaybackSettings& settings)
+ImpulseResponseLoader::Raw ImpulseResponseLoader::read (const juce::File& file, OrbekPlatform::FileStamp& stamp)
 {
-    try
-    {
-        // Checked before opening: open() on a FIFO waits for a writer for good.
-        if (const auto p = AssetFileCheck::check (file); p != AssetFileCheck::Problem::none)
-            return { nullptr, AssetFileCheck::describe (p, file) };
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return { nullptr, AssetFileCheck::describe (AssetFileCheck::Problem::unreadable, file) };
+    // The reader takes only the frames the convolver can use, so a long
+    // recording costs no more than a short one: no size cap is needed.
+    OrbekPlatform::FileProblem problem;
+    const int fd = OrbekPlatform::openRegularFile (file.getFullPathName().toRawUTF8(), O_RDONLY, 0, problem, &stamp);
+    if (fd < 0)
+        throw AssetMessages::Failure (AssetMessages::fileProblem (problem, file, 0));
+    DescriptorInputStream in (fd);
 
-        auto problem = ImpulseResponseReader::Problem::none;
-        auto raw = ImpulseResponseReader::read (in, &problem);
-        if (! raw.has_value())
-            return { nullptr, describe (problem, file) };
-
-        auto ir = std::make_unique<IRConvolver> (std::move (raw->samples), raw->sampleRate, settings.sampleRate);
-        ir = prepare (std::move (ir), settings);
-        if (ir == nullptr)
-            return { nullptr, AssetFileCheck::quotedName (file) + " could not be prepared to play." };
-        return { std::move (ir), {} };
-    }
-    catch (const std::bad_alloc&)
-    {
-        return { nullptr, "There is not enough memory to load " + AssetFileCheck::quotedName (file) + "." };
-    }
-    catch (...)
-    {
-        return { nullptr, describe (ImpulseResponseReader::Problem::damaged, file) };
-    }
+    auto readProblem = ImpulseResponseReader::Problem::none;
+    auto raw = ImpulseResponseReader::read (in, &readProblem);
+    if (! raw.has_value())
+        throw AssetMessages::Failure (AssetMessages::soundProblem (soundProblemOf (readProblem), file));
+    return std::move (*raw);
 }
 
-std::unique_ptr<IRConvolver> ImpulseResponseLoader::prepare (std::unique_ptr<IRConvolver> ir, const PlaybackSettings& settings)
+std::unique_ptr<IRConvolver> ImpulseResponseLoader::build (Raw raw, const juce::File&, const PlaybackSettings& settings,
+                                                           const LoadCancel&)
 {
-    try
-    {
-        if (ir->getSampleRate() != settings.sampleRate)
-            ir = std::make_unique<IRConvolver> (*ir, settings.sampleRate);
-        return sizeBuffers (*ir, settings) ? std::move (ir) : nullptr;
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    auto ir = std::make_unique<IRConvolver> (std::move (raw.samples), raw.sampleRate, settings.sampleRate);
+    sizeBuffers (*ir, settings);
+    return ir;
 }
 
-bool ImpulseResponseLoader::sizeBuffers (IRConvolver& ir, const PlaybackSettings& settings) noexcept
+void ImpulseResponseLoader::prepare (std::unique_ptr<IRConvolver>& ir, const PlaybackSettings& settings)
 {
-    try
+    if (ir->getSampleRate() == settings.sampleRate)
     {
-        // The convolver sizes its history and outputs on its first block: one
-        // silent block of the largest size does it here, not on the audio thread.
-        const auto frames = static_cast<std::size_t> (std::max (settings.blockSize, 1));
-        const std::vector<float> silence (frames, 0.0f);
-        const float* inputs[] = { silence.data() };
-        ir.process (inputs, std::max (settings.numChannels, 1), static_cast<int> (frames));
-        ir.clearHistory();
-        return true;
+        sizeBuffers (*ir, settings);
+        return;
     }
-    catch (...)
-    {
-        return false;
-    }
+    auto rebuilt = std::make_unique<IRConvolver> (*ir, settings.sampleRate);
+    sizeBuffers (*rebuilt, settings);
+    ir = std::move (rebuilt);
+}
+
+juce::String ImpulseResponseLoader::describe (std::exception_ptr failure, const juce::File& file) noexcept
+{
+    return AssetMessages::describeUnnamed (failure, file);
+}
+
+void ImpulseResponseLoader::sizeBuffers (IRConvolver& ir, const PlaybackSettings& settings)
+{
+    // The convolver sizes its history and outputs on its first block: one
+    // silent block of the largest size does it here, not on the audio thread.
+    const auto frames = static_cast<std::size_t> (std::max (settings.blockSize, 1));
+    const std::vector<float> silence (frames, 0.0f);
+    const float* inputs[] = { silence.data() };
+    ir.process (inputs, std::max (settings.numChannels, 1), static_cast<int> (frames));
+    ir.clearHistory();
 }

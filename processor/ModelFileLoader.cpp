@@ -2,71 +2,78 @@
 
 #include "nam/ModelError.h"
 #include "nam/get_dsp.h"
-#include "processor/AssetFileCheck.h"
+#include "processor/AssetMessages.h"
+#include "processor/AssetSlot.h"
 
-#include <filesystem>
-#include <new>
-
-ModelFileLoader::Outcome ModelFileLoader::load (const juce::File& file, const PlaybackSettings& settings)
+ModelFileLoader::Raw ModelFileLoader::read (const juce::File& file, OrbekPlatform::FileStamp& stamp)
 {
-    const auto name = AssetFileCheck::quotedName (file);
-
-    // Before anything is read: a FIFO would never answer, and a huge file
-    // would be parsed into some twenty times its size.
-    if (const auto problem = AssetFileCheck::check (file, nam::maxModelFileBytes); problem != AssetFileCheck::Problem::none)
-        return { nullptr, AssetFileCheck::describe (problem, file, nam::maxModelFileBytes) };
-
-    try
-    {
-        auto model = nam::get_dsp (std::filesystem::path (file.getFullPathName().toStdString()));
-        if (model == nullptr)
-            return { nullptr, name + " is not a model file " VANDREL_PRODUCT_NAME " can read." };
-
-        // The chain feeds the model one channel and reads one back.
-        if (model->NumInputChannels() != 1 || model->NumOutputChannels() != 1)
-            return { nullptr, name + " has " + juce::String (model->NumInputChannels()) + " input and "
-                                  + juce::String (model->NumOutputChannels()) + " output channels; " VANDREL_PRODUCT_NAME " plays models of one of each." };
-
-        model = prepare (std::move (model), settings);
-        if (model == nullptr)
-            return { nullptr, name + " could not be prepared to play." };
-        return { std::move (model), {} };
-    }
-    catch (const std::bad_alloc&)
-    {
-        return { nullptr, "There is not enough memory to load " + name + "." };
-    }
-    catch (const nam::ModelFileTooLargeError&)
-    {
-        return { nullptr, AssetFileCheck::describe (AssetFileCheck::Problem::tooLarge, file, nam::maxModelFileBytes) };
-    }
-    catch (const nam::UnsupportedModelError&)
-    {
-        return { nullptr, name + " uses a model architecture " VANDREL_PRODUCT_NAME " does not play." };
-    }
-    catch (const nam::ModelTooDemandingError&)
-    {
-        return { nullptr, name + " looks too far back in time to be prepared in real time; " VANDREL_PRODUCT_NAME " cannot play it." };
-    }
-    catch (const nam::ModelError&)
-    {
-        return { nullptr, name + " is not a model file " VANDREL_PRODUCT_NAME " can read." };
-    }
-    catch (...)
-    {
-        return { nullptr, name + " could not be loaded." };
-    }
+    // Refused unread beyond the cap: a huge file would be parsed into some
+    // twenty times its size.
+    std::string text;
+    const auto problem = OrbekPlatform::readRegularFile (file.getFullPathName().toRawUTF8(),
+                                                         static_cast<std::size_t> (nam::maxModelFileBytes), text, &stamp);
+    if (problem != OrbekPlatform::FileProblem::none)
+        throw AssetMessages::Failure (AssetMessages::fileProblem (problem, file, nam::maxModelFileBytes));
+    return text;
 }
 
-std::unique_ptr<nam::DSP> ModelFileLoader::prepare (std::unique_ptr<nam::DSP> model, const PlaybackSettings& settings)
+std::unique_ptr<nam::DSP> ModelFileLoader::build (Raw text, const juce::File& file, const PlaybackSettings& settings,
+                                                  const LoadCancel& cancel)
+{
+    nam::LoadControl control;
+    control.cancelled = [&cancel] { return cancel.requested(); };
+    auto model = nam::get_dsp (text.data(), text.size(), control);
+    text = {};
+    if (model == nullptr)
+        throw AssetMessages::Failure (AssetMessages::notAModel (file));
+
+    // The chain feeds the model one channel and reads one back.
+    if (model->NumInputChannels() != 1 || model->NumOutputChannels() != 1)
+        throw AssetMessages::Failure (AssetMessages::wrongChannelCount (file, model->NumInputChannels(), model->NumOutputChannels()));
+
+    if (cancel.requested())
+        throw nam::LoadCancelled();
+    prepare (model, settings);
+    return model;
+}
+
+void ModelFileLoader::prepare (std::unique_ptr<nam::DSP>& model, const PlaybackSettings& settings)
+{
+    model->Reset (settings.sampleRate, settings.blockSize);
+}
+
+juce::String ModelFileLoader::describe (std::exception_ptr failure, const juce::File& file) noexcept
 {
     try
     {
-        model->Reset (settings.sampleRate, settings.blockSize);
-        return model;
+        try
+        {
+            if (failure)
+                std::rethrow_exception (failure);
+        }
+        catch (const nam::ModelFileTooLargeError&)
+        {
+            return AssetMessages::fileProblem (OrbekPlatform::FileProblem::tooLarge, file, nam::maxModelFileBytes);
+        }
+        catch (const nam::UnsupportedModelError&)
+        {
+            return AssetMessages::unsupportedArchitecture (file);
+        }
+        catch (const nam::ModelTooDemandingError&)
+        {
+            return AssetMessages::tooDemanding (file);
+        }
+        catch (const nam::ModelError&)
+        {
+            return AssetMessages::notAModel (file);
+        }
+        catch (...)
+        {
+        }
+        return AssetMessages::describeUnnamed (failure, file);
     }
     catch (...)
     {
-        return nullptr;
+        return {};
     }
 }

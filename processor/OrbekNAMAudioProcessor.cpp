@@ -4,9 +4,7 @@
 #include "common/SharedConstants.h"
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
-#include "processor/AssetFileCheck.h"
-#include "processor/ImpulseResponseLoader.h"
-#include "processor/ModelFileLoader.h"
+#include "processor/AssetMessages.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>
@@ -78,8 +76,8 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
     FirKernelCalibration::calibrate();
 
     const auto notify = [target = filesChanged] { FilesChangedCallback::post (target); };
-    modelWorker = std::make_unique<AssetLoadWorker<nam::DSP>> (&ModelFileLoader::load, &ModelFileLoader::prepare, notify);
-    irWorker = std::make_unique<AssetLoadWorker<IRConvolver>> (&ImpulseResponseLoader::load, &ImpulseResponseLoader::prepare, notify);
+    modelSlot = std::make_unique<AssetSlot<ModelFileLoader>> (notify);
+    irSlot = std::make_unique<AssetSlot<ImpulseResponseLoader>> (notify);
 
     parameters = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "STATE", makeParameterLayout());
     setValueTreeState (parameters.get());
@@ -107,9 +105,10 @@ OrbekNAMAudioProcessor::OrbekNAMAudioProcessor()
 OrbekNAMAudioProcessor::~OrbekNAMAudioProcessor()
 {
     setFilesChangedCallback ({});
-    // Each waits a bounded time for a loader stuck in a read.
-    modelWorker.reset();
-    irWorker.reset();
+    // Each stops its load and waits for it only briefly: a host closing a
+    // project must not freeze.
+    modelSlot.reset();
+    irSlot.reset();
 
     // The tree goes first, before any member; the caches only keep plain
     // pointers to parameters the processor itself owns.
@@ -152,20 +151,17 @@ bool OrbekNAMAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 void OrbekNAMAudioProcessor::setModelFile (const juce::File& file)
 {
-    {
-        const juce::ScopedLock sl (modelLock);
-        requestedModelFile = file;
-    }
-    modelWorker->request (file);
+    modelSlot->pick (file);
 }
 
 void OrbekNAMAudioProcessor::setImpulseResponseFile (const juce::File& file)
 {
-    {
-        const juce::ScopedLock sl (irLock);
-        requestedIrFile = file;
-    }
-    irWorker->request (file);
+    irSlot->pick (file);
+}
+
+AssetStatus OrbekNAMAudioProcessor::getAssetStatus (AssetKind kind) const
+{
+    return kind == AssetKind::model ? modelSlot->status() : irSlot->status();
 }
 
 void OrbekNAMAudioProcessor::setTunerEnabled (bool shouldBeEnabled)
@@ -202,76 +198,14 @@ void OrbekNAMAudioProcessor::notifyFilesChanged()
     filesChanged->call();
 }
 
-juce::File OrbekNAMAudioProcessor::getLoadedModelFile() const
-{
-    return modelWorker->getLoadedFile();
-}
-
-juce::File OrbekNAMAudioProcessor::getLoadedIrFile() const
-{
-    return irWorker->getLoadedFile();
-}
-
-//==============================================================================
-// A request still being prepared is what the user asked for: a host that saves
-// right after restoring, before it has loaded, must not lose the files. Once
-// it has loaded or failed, the loaded file counts, so a file that failed to
-// load is never saved.
-juce::File OrbekNAMAudioProcessor::getSavedModelFile() const
-{
-    return modelWorker->getSavedFile();
-}
-
-juce::File OrbekNAMAudioProcessor::getSavedIrFile() const
-{
-    return irWorker->getSavedFile();
-}
-
-juce::File OrbekNAMAudioProcessor::getRequestedModelFile() const
-{
-    const juce::ScopedLock sl (modelLock);
-    return requestedModelFile;
-}
-
-juce::File OrbekNAMAudioProcessor::getRequestedIrFile() const
-{
-    const juce::ScopedLock sl (irLock);
-    return requestedIrFile;
-}
-
-juce::String OrbekNAMAudioProcessor::getModelLoadError() const
-{
-    return modelWorker->getError();
-}
-
-juce::String OrbekNAMAudioProcessor::getIrLoadError() const
-{
-    return irWorker->getError();
-}
-
-bool OrbekNAMAudioProcessor::isModelLoading() const
-{
-    return modelWorker->isLoading();
-}
-
-bool OrbekNAMAudioProcessor::isIrLoading() const
-{
-    return irWorker->isLoading();
-}
-
 const IRConvolver* OrbekNAMAudioProcessor::getImpulseResponseWhileStopped() const
 {
-    return irWorker->peekWhileStopped();
-}
-
-int OrbekNAMAudioProcessor::getRunningLoaderCount() const
-{
-    return modelWorker->runningLoaders() + irWorker->runningLoaders();
+    return irSlot->peekWhileStopped();
 }
 
 juce::StringArray OrbekNAMAudioProcessor::getExtraPresetData()
 {
-    return { "modelFile", getSavedModelFile().getFullPathName(), "irFile", getSavedIrFile().getFullPathName() };
+    return { "modelFile", modelSlot->status().saved.getFullPathName(), "irFile", irSlot->status().saved.getFullPathName() };
 }
 
 void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data)
@@ -295,52 +229,32 @@ void OrbekNAMAudioProcessor::applyExtraPresetData (const juce::StringArray& data
         }
     }
 
-    const auto wanted = [] (bool has, const juce::String& path, const juce::File& saved)
+    const auto wanted = [] (bool has, const juce::String& path, const AssetStatus& status)
     {
-        return has && juce::File::isAbsolutePath (path) && juce::File (path).getFullPathName() != saved.getFullPathName();
+        return has && juce::File::isAbsolutePath (path) && juce::File (path).getFullPathName() != status.saved.getFullPathName();
     };
-
-    bool changed = false;
-    if (wanted (hasModel, modelCandidate, getSavedModelFile()))
-    {
-        requestRestoredModel (modelCandidate);
-        changed = true;
-    }
-    if (wanted (hasIr, irCandidate, getSavedIrFile()))
-    {
-        requestRestoredIr (irCandidate);
-        changed = true;
-    }
-
-    if (changed)
-        notifyFilesChanged();
+    const bool modelWanted = wanted (hasModel, modelCandidate, modelSlot->status());
+    const bool irWanted = wanted (hasIr, irCandidate, irSlot->status());
+    if (! modelWanted && ! irWanted)
+        return;
+    restoreFiles (modelWanted ? modelCandidate : juce::String(), irWanted ? irCandidate : juce::String());
+    notifyFilesChanged();
 }
 
-// A file a state or preset names that is gone keeps the current one playing,
-// and says so; anything else there (a FIFO, a folder) is the loader's to
-// refuse, without ever opening it.
-void OrbekNAMAudioProcessor::requestRestoredModel (const juce::String& path)
+// A file that a state or preset names is the choice from then on, even while
+// it can't play (a drive that is away): the slot says why, and saves it.
+void OrbekNAMAudioProcessor::restoreFiles (const juce::String& modelPath, const juce::String& irPath)
 {
-    const juce::File file (path);
-    if (file.exists())
-        setModelFile (file);
-    else
-        modelWorker->refuse (file, AssetFileCheck::describe (AssetFileCheck::Problem::missing, file));
-}
-
-void OrbekNAMAudioProcessor::requestRestoredIr (const juce::String& path)
-{
-    const juce::File file (path);
-    if (file.exists())
-        setImpulseResponseFile (file);
-    else
-        irWorker->refuse (file, AssetFileCheck::describe (AssetFileCheck::Problem::missing, file));
+    if (juce::File::isAbsolutePath (modelPath))
+        modelSlot->restore (juce::File (modelPath));
+    if (juce::File::isAbsolutePath (irPath))
+        irSlot->restore (juce::File (irPath));
 }
 
 void OrbekNAMAudioProcessor::saveExtraState (juce::DynamicObject* state)
 {
-    state->setProperty ("modelFile", getSavedModelFile().getFullPathName());
-    state->setProperty ("irFile", getSavedIrFile().getFullPathName());
+    state->setProperty ("modelFile", modelSlot->status().saved.getFullPathName());
+    state->setProperty ("irFile", irSlot->status().saved.getFullPathName());
     state->setProperty ("tunerMute", tunerMute.load());
 }
 
@@ -355,11 +269,7 @@ void OrbekNAMAudioProcessor::loadExtraState (juce::DynamicObject* state)
         tunerMute = static_cast<bool> (state->getProperty ("tunerMute"));
     state->removeProperty ("tunerMute");
 
-    if (juce::File::isAbsolutePath (modelPath))
-        requestRestoredModel (modelPath);
-    if (juce::File::isAbsolutePath (irPath))
-        requestRestoredIr (irPath);
-
+    restoreFiles (modelPath, irPath);
     notifyFilesChanged();
 }
 
@@ -376,42 +286,15 @@ void OrbekNAMAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     ensureBuffers (numChannels, currentBlockSize);
 
     // A loader that is preparing a file now prepares it again for these
-    // settings before handing it over; what is ready or playing is prepared here.
+    // settings before handing it over. A load already asked for (a state
+    // restored just before) is waited for, within a bound, so the first
+    // block plays what was restored.
     const PlaybackSettings settings { currentSampleRate, currentBlockSize, juce::jmax (1, numChannels) };
-    modelWorker->setPlaybackSettings (settings);
-    irWorker->setPlaybackSettings (settings);
-
-    if (auto* m = modelWorker->adoptWhileStopped())
-    {
-        try
-        {
-            m->Reset (currentSampleRate, currentBlockSize);
-        }
-        catch (...)
-        {
-            modelWorker->replaceWhileStopped (nullptr);
-        }
-    }
-
-    if (auto* ir = irWorker->adoptWhileStopped())
-    {
-        // Keep the old response rather than lose it when it can't be rebuilt;
-        // it plays at the old rate (and sizes its buffers on its first block).
-        if (ir->getSampleRate() == currentSampleRate)
-            ImpulseResponseLoader::sizeBuffers (*ir, settings);
-        else
-        {
-            try
-            {
-                auto rebuilt = ImpulseResponseLoader::prepare (std::make_unique<IRConvolver> (*ir, currentSampleRate), settings);
-                if (rebuilt != nullptr)
-                    irWorker->replaceWhileStopped (std::move (rebuilt));
-            }
-            catch (...)
-            {
-            }
-        }
-    }
+    modelSlot->setPlaybackSettings (settings);
+    irSlot->setPlaybackSettings (settings);
+    waitForLoads (prepareLoadLimit);
+    modelSlot->prepareWhileStopped();
+    irSlot->prepareWhileStopped();
 
     // The gate sizes its buffers on its first block: a silent block of the
     // largest size does it here, so that the first block a model plays (after
@@ -433,10 +316,21 @@ void OrbekNAMAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     bassPending = middlePending = treblePending = true;
 }
 
+void OrbekNAMAudioProcessor::waitForLoads (std::chrono::milliseconds limit)
+{
+    // Both load side by side; each waits out what is left of one bound.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()); };
+    if (! modelSlot->waitWhileLoading (left()))
+        modelSlot->giveUpLoading (AssetMessages::tookTooLong (modelSlot->status().requested));
+    if (! irSlot->waitWhileLoading (juce::jmax (std::chrono::milliseconds (0), left())))
+        irSlot->giveUpLoading (AssetMessages::tookTooLong (irSlot->status().requested));
+}
+
 void OrbekNAMAudioProcessor::releaseResources()
 {
-    modelWorker->collectRetired();
-    irWorker->collectRetired();
+    modelSlot->status(); // frees what the audio thread stopped playing
+    irSlot->status();
 
     inputPointers.clear();
     inputPointers.shrink_to_fit();
@@ -460,8 +354,13 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     BaseAudioProcessor::processBlock (buffer, midi);
     const ProcessLoadMeter::ScopedTimer loadTimer (getLoadMeter(), buffer.getNumSamples(), getSampleRate());
 
-    nam::DSP* currentModel = modelWorker->acquire();
-    IRConvolver* currentIr = irWorker->acquire();
+    // An offline render is the same every time: what was asked for plays
+    // from this block on.
+    if (isNonRealtime())
+        waitForLoads (offlineLoadLimit);
+
+    nam::DSP* currentModel = modelSlot->take();
+    IRConvolver* currentIr = irSlot->take();
 
     // The stages and the model are sized for currentBlockSize; a host that
     // sends more is served in pieces instead of overrunning them.

@@ -6,8 +6,11 @@
 #include "dsp/Trigger.h"
 #include "dsp/TunerDSP.h"
 #include "nam/dsp.h"
-#include "processor/AssetLoadWorker.h"
+#include "processor/AssetSlot.h"
+#include "processor/AssetStatus.h"
 #include "processor/BaseAudioProcessor.h"
+#include "processor/ImpulseResponseLoader.h"
+#include "processor/ModelFileLoader.h"
 #include "processor/ParameterCache.h"
 
 #include <atomic>
@@ -44,15 +47,29 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     /** Audio thread. Plays a newly prepared model or impulse response once
-        its loader thread has it ready; never reads a file or waits. */
+        its loader thread has it ready; never reads a file or waits, except
+        in an offline render, which waits for what was asked for so that it
+        renders the same every time. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using BaseAudioProcessor::processBlock;
 
-    /** Message or host thread. A loader thread prepares the file; the first
-        block after it is ready plays it. The last request wins. */
+    /** The two kinds of file the processor plays. */
+    enum class AssetKind
+    {
+        model,
+        impulseResponse
+    };
+
+    /** Message or host thread: the browser's pick. A loader thread prepares
+        the file; the first block after it is ready plays it, and it is what
+        a state saves once it plays. The last request wins. */
     void setModelFile (const juce::File& file);
-    /** Message or host thread; as setModelFile. */
     void setImpulseResponseFile (const juce::File& file);
+
+    /** What plays, loads, is saved and failed, for one kind, in one
+        consistent snapshot. Any thread but the audio one. */
+    AssetStatus getAssetStatus (AssetKind kind) const;
+
     /** Message thread. */
     void setTunerEnabled (bool shouldBeEnabled);
     /** Message thread. Called on a restored state or preset (on the thread
@@ -66,38 +83,20 @@ public:
     void saveExtraState (juce::DynamicObject* state) override;
     void loadExtraState (juce::DynamicObject* state) override;
 
-    /** The files playing, or prepared for the very next block (empty when
-        none). Any thread. */
-    juce::File getLoadedModelFile() const;
-    juce::File getLoadedIrFile() const;
-    /** The files a state or preset records: a request still being prepared,
-        else the loaded file. Any thread. */
-    juce::File getSavedModelFile() const;
-    juce::File getSavedIrFile() const;
-    /** The files last asked for, played or not. Any thread. */
-    juce::File getRequestedModelFile() const;
-    juce::File getRequestedIrFile() const;
-
-    /** Why the most recent model (IR) request could not be played, in words a guitarist
-        understands (e.g. "\"Foo.nam\" is not a model file Vandrel can read." /
-        "\"Cab.wav\" could not be found."); empty while it plays, while it is still loading,
-        or when nothing was asked. Any thread. */
-    juce::String getModelLoadError() const;
-    juce::String getIrLoadError() const;
-    /** True while a requested model (IR) is being prepared. Any thread. */
-    bool isModelLoading() const;
-    bool isIrLoading() const;
-
     /** The impulse response the next block plays (null for none). Only
         while no block runs. */
     const IRConvolver* getImpulseResponseWhileStopped() const;
-    /** Loader threads still running, stuck ones included. Any thread but the audio one. */
-    int getRunningLoaderCount() const;
+
+    /** How long an offline block waits for a pending load, and prepareToPlay
+        for loads already asked for, before the load counts as failed (a
+        file on a share that hangs). */
+    static constexpr std::chrono::seconds offlineLoadLimit { 30 };
+    static constexpr std::chrono::seconds prepareLoadLimit { 5 };
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr);
-    void requestRestoredModel (const juce::String& path);
-    void requestRestoredIr (const juce::String& path);
+    void restoreFiles (const juce::String& modelPath, const juce::String& irPath);
+    void waitForLoads (std::chrono::milliseconds limit);
     void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
     void configureGate();
     void updateToneStack();
@@ -120,14 +119,7 @@ private:
         static void post (const std::shared_ptr<FilesChangedCallback>& target);
     };
 
-    mutable juce::CriticalSection modelLock, irLock;
-
 public:
-    /** The last file asked for (whether or not it loaded), written only under
-        its lock: read it through the getters off the message thread. */
-    juce::File requestedModelFile;
-    juce::File requestedIrFile;
-
     TunerDSP tunerDSP;
     juce::AudioParameterBool* tunerParameter = nullptr;
     std::atomic<bool> tunerMute { false };
@@ -153,8 +145,8 @@ private:
     juce::AudioBuffer<float> processBuffer;
 
     std::shared_ptr<FilesChangedCallback> filesChanged = std::make_shared<FilesChangedCallback>();
-    std::unique_ptr<AssetLoadWorker<nam::DSP>> modelWorker;
-    std::unique_ptr<AssetLoadWorker<IRConvolver>> irWorker;
+    std::unique_ptr<AssetSlot<ModelFileLoader>> modelSlot;
+    std::unique_ptr<AssetSlot<ImpulseResponseLoader>> irSlot;
 
     // A tone-stack band waits here until a block with a model applies it, so a
     // change made while no model is loaded is not lost.

@@ -204,8 +204,8 @@ TEST_F (MainPanel, ShowBubblesSwitchesAllNineControls)
 
 TEST_F (MainPanel, WithNoLibraryFoldersNothingIsSelectedOrLoaded)
 {
-    EXPECT_EQ (processor->requestedModelFile, juce::File());
-    EXPECT_EQ (processor->requestedIrFile, juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).requested, juce::File());
     EXPECT_FALSE (processor->getPresetsLibrary().isModified());
     EXPECT_TRUE (processor->getSettingsFile()->containsKey ("namLibraryRoots")) << "the first read creates the key";
     EXPECT_TRUE (processor->getSettingsFile()->containsKey ("irLibraryRoots"));

@@ -115,7 +115,7 @@ protected:
         EXPECT_EQ (editor->getMessageBox().getAlertWindow()->getName(), "Warning");
         EXPECT_TRUE (namEditor.getPaths().empty()) << "the list keeps its previous content";
         EXPECT_EQ (processor->getSettingsFile()->getValue ("namLibraryRoots"), "");
-        EXPECT_EQ (processor->requestedModelFile, juce::File()) << "nothing from the folder is loaded";
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, juce::File()) << "nothing from the folder is loaded";
     }
 
     bool nothingLeftOnTheDesktop() const
@@ -400,12 +400,12 @@ TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorOffersIt)
 
     // Offered, not chosen: the sound changes when the user picks.
     auto& selector = panel().getModelSelector();
-    EXPECT_EQ (processor->requestedModelFile, juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, juce::File());
     EXPECT_FALSE (processor->getPresetsLibrary().isModified());
     EXPECT_EQ (selector.getFolderButton().getButtonText(), "amps");
     EXPECT_EQ (selector.getAssetButton().getButtonText(), "No model loaded");
     selector.getNextButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedModelFile == library.file ("amps/clean.nam"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested == library.file ("amps/clean.nam"); }));
     EXPECT_EQ (selector.getCurrentFile(), library.path ("amps/clean.nam"));
     EXPECT_TRUE (processor->getPresetsLibrary().isModified());
 }
@@ -494,7 +494,7 @@ struct LoadSide
     const char* other;
     AssetSelector& (MainComponent::*selector)() noexcept;
     void (OrbekNAMAudioProcessor::*request)(const juce::File&);
-    juce::File (OrbekNAMAudioProcessor::*loaded)() const;
+    OrbekNAMAudioProcessor::AssetKind kind;
     const char* noFileText;
 };
 
@@ -505,11 +505,11 @@ void PrintTo (const LoadSide& side, std::ostream* os)
 
 const LoadSide loadSides[] = {
     { "model", "amps/good.nam", "amps/truncated.nam", R"({"version":"0.5.4","architecture":"Line)", "amps/zz clean.nam",
-      &MainComponent::getModelSelector, &OrbekNAMAudioProcessor::setModelFile, &OrbekNAMAudioProcessor::getLoadedModelFile,
+      &MainComponent::getModelSelector, &OrbekNAMAudioProcessor::setModelFile, OrbekNAMAudioProcessor::AssetKind::model,
       "No model loaded" },
     { "cabinet", "cabs/good.wav", "cabs/song.wav", "ID3 this is an MP3, named .wav", "cabs/zz open back.wav",
       &MainComponent::getIrSelector, &OrbekNAMAudioProcessor::setImpulseResponseFile,
-      &OrbekNAMAudioProcessor::getLoadedIrFile, "No cabinet loaded" },
+      OrbekNAMAudioProcessor::AssetKind::impulseResponse, "No cabinet loaded" },
 };
 
 class LoadFailures : public ProductEditor, public ::testing::WithParamInterface<LoadSide>
@@ -530,7 +530,7 @@ protected:
     }
 
     AssetSelector& selector() { return (panel().*GetParam().selector)(); }
-    juce::File loaded() { return (processor.get()->*GetParam().loaded)(); }
+    juce::File loaded() { return processor->getAssetStatus (GetParam().kind).loaded; }
 
     vandrel::test::TempLibrary library;
 };
@@ -635,8 +635,8 @@ protected:
 TEST_F (SharedLibrary, OpeningWithNothingLoadedChoosesNothing)
 {
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, juce::File());
-    EXPECT_EQ (processor->requestedIrFile, juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).requested, juce::File());
     EXPECT_FALSE (processor->getPresetsLibrary().isModified());
     EXPECT_EQ (panel().getModelSelector().getAssetButton().getButtonText(), "No model loaded");
     EXPECT_EQ (panel().getIrSelector().getAssetButton().getButtonText(), "No cabinet loaded");
@@ -650,8 +650,8 @@ TEST_F (SharedLibrary, AFileOutsideTheLibraryIsShownAsItIsAndKept)
     processor->setModelFile (outside);
     processor->setImpulseResponseFile (library.file ("cabs/cabinet-b.wav"));
     openEditor();
-    EXPECT_EQ (processor->requestedModelFile, outside) << "viewing changes nothing";
-    EXPECT_EQ (processor->requestedIrFile, library.file ("cabs/cabinet-b.wav"));
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, outside) << "viewing changes nothing";
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).requested, library.file ("cabs/cabinet-b.wav"));
     EXPECT_FALSE (processor->getPresetsLibrary().isModified());
 
     auto& selector = panel().getModelSelector();
@@ -678,17 +678,17 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
     processor->getPresetsLibrary().setModified (false);
 
     panel().getModelSelector().getNextButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedModelFile == library.file ("amps/wavenet.nam"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested == library.file ("amps/wavenet.nam"); }));
     EXPECT_TRUE (processor->getPresetsLibrary().isModified());
     EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/wavenet.nam"));
 
     panel().getIrSelector().getNextButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->requestedIrFile == library.file ("cabs/cabinet-b.wav"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).requested == library.file ("cabs/cabinet-b.wav"); }));
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! processor->isModelLoading() && ! processor->isIrLoading(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading && ! processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading; }));
     vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
-    EXPECT_EQ (processor->getLoadedModelFile(), library.file ("amps/wavenet.nam")) << "a loader thread loads it";
-    EXPECT_EQ (processor->getLoadedIrFile(), library.file ("cabs/cabinet-b.wav"));
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, library.file ("amps/wavenet.nam")) << "a loader thread loads it";
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, library.file ("cabs/cabinet-b.wav"));
 }
 
 TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
@@ -723,7 +723,7 @@ TEST_F (SharedLibrary, APresetOrARestoredStateShowsItsFilesWithoutReportingThem)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getModelSelector().getAssetButton().getButtonText() == "rig"; }));
     EXPECT_EQ (panel().getModelSelector().getFolderButton().getButtonText(), "Friends");
     EXPECT_EQ (reports, 0);
-    EXPECT_EQ (processor->requestedModelFile, outside);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, outside);
 }
 
 //==============================================================================

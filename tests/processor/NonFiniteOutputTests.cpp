@@ -61,7 +61,7 @@ TEST_P (NonFiniteOutputTest, BlockIsSilencedAndTheStageForgetsIt)
 
     auto loud = constantBuffer (2, 512, c.firstInput);
     process (*processor, loud);
-    ASSERT_NE (processor->getLoadedModelFile(), juce::File()) << "the model must load";
+    ASSERT_NE (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, juce::File()) << "the model must load";
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (loud.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;

@@ -59,8 +59,8 @@ protected:
         EXPECT_TRUE (waitForLoads (*processor));
         auto buffer = constantBuffer (2, 512, 0.1f);
         process (*processor, buffer);
-        EXPECT_EQ (processor->getLoadedModelFile(), modelFile);
-        EXPECT_EQ (processor->getLoadedIrFile(), irFile);
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, modelFile);
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, irFile);
         return processor;
     }
 
@@ -122,8 +122,8 @@ TEST_F (PluginStateTest, StateOfOneProcessorRestoresIntoAnother)
     EXPECT_EQ (target->getPresetsLibrary().getCurrentId(), lead);
     EXPECT_TRUE (target->getPresetsLibrary().isModified());
     EXPECT_TRUE (target->tunerMute.load());
-    EXPECT_EQ (target->requestedModelFile, modelFile);
-    EXPECT_EQ (target->requestedIrFile, irFile);
+    EXPECT_EQ (target->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, modelFile);
+    EXPECT_EQ (target->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).requested, irFile);
     EXPECT_EQ (filesChanged, 1);
     for (size_t i = 0; i < std::size (parameterIds); ++i)
         EXPECT_FLOAT_EQ (plainValue (*target, parameterIds[i]), values[i]) << parameterIds[i];
@@ -163,8 +163,10 @@ TEST_F (PluginStateTest, MissingFilesAndUnknownPresetsKeepWhatIsCurrent)
         library.selectPreset (lead, false);
         restore (*processor, juce::String (c.state).replace ("}", ", \"modelFile\": \"/gone.nam\", \"irFile\": \"\"}"));
         EXPECT_EQ (library.getCurrentId(), c.expectedId) << c.state;
-        EXPECT_EQ (processor->requestedModelFile, modelFile) << "a missing file keeps the current one";
-        EXPECT_EQ (processor->requestedIrFile, irFile);
+        const auto model = processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model);
+        EXPECT_EQ (model.loaded, modelFile) << "a missing file keeps the current one playing";
+        EXPECT_EQ (model.saved, juce::File ("/gone.nam")) << "and is still the choice a save keeps";
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, irFile);
     }
 }
 
@@ -239,7 +241,7 @@ TEST_F (PluginStateTest, StateSavedBeforeAnyAudioKeepsTheFiles)
     target->setImpulseResponseFile (badIr);
     EXPECT_TRUE (waitForLoads (*target));
     process (*target, buffer);
-    EXPECT_EQ (target->getLoadedModelFile(), modelFile);
+    EXPECT_EQ (target->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, modelFile);
     EXPECT_EQ (stateOf (*target)["modelFile"], juce::var (modelFile.getFullPathName()));
     EXPECT_EQ (stateOf (*target)["irFile"], juce::var (irFile.getFullPathName()));
     EXPECT_EQ (target->getExtraPresetData(), files);
@@ -282,7 +284,7 @@ TEST_F (PluginStateTest, GarbageAndTruncatedStatesChangeNothing)
     }
     processor->setStateInformation (nullptr, 10);
     EXPECT_EQ (changes, 0);
-    EXPECT_EQ (processor->requestedModelFile, modelFile);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, modelFile);
 }
 
 TEST_F (PluginStateTest, HugeStatesAreHandled)

@@ -33,7 +33,7 @@ void loadModel (OrbekNAMAudioProcessor& processor, const juce::File& model, int 
     EXPECT_TRUE (waitForLoads (processor));
     auto warm = constantBuffer (channels, 16, 0.0f);
     process (processor, warm);
-    ASSERT_EQ (processor.getLoadedModelFile(), model);
+    ASSERT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, model);
 }
 } // namespace
 
@@ -128,27 +128,27 @@ TEST (ProcessorAudio, FailedModelRequestKeepsPlayingAndIsNotRetriedUntilAskedAga
     EXPECT_TRUE (waitForLoads (*processor));
     auto buffer = constantBuffer (1, 64, 0.4f);
     process (*processor, buffer);
-    EXPECT_EQ (processor->getLoadedModelFile(), good);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, good);
     EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.2f);
 
     // Fixing the file alone does nothing: the audio thread doesn't poll files.
     writeGainModel (broken, 0.25f);
     process (*processor, buffer);
-    EXPECT_EQ (processor->getLoadedModelFile(), good);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, good);
 
     // Asking again loads it.
     processor->setModelFile (broken);
     EXPECT_TRUE (waitForLoads (*processor));
     auto again = constantBuffer (1, 64, 0.4f);
     process (*processor, again);
-    EXPECT_EQ (processor->getLoadedModelFile(), broken);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, broken);
     EXPECT_FLOAT_EQ (again.getSample (0, 10), 0.1f);
 
     // A missing file is ignored the same way.
     processor->setModelFile (temp.file ("missing.nam"));
     EXPECT_TRUE (waitForLoads (*processor));
     process (*processor, again);
-    EXPECT_EQ (processor->getLoadedModelFile(), broken);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, broken);
 }
 
 TEST (ProcessorAudio, ModelWithMoreChannelsThanTheChainFeedsIsRefused)
@@ -164,7 +164,7 @@ TEST (ProcessorAudio, ModelWithMoreChannelsThanTheChainFeedsIsRefused)
         EXPECT_TRUE (waitForLoads (*processor));
         auto buffer = constantBuffer (2, 64, 0.4f);
         process (*processor, buffer);
-        EXPECT_EQ (processor->getLoadedModelFile(), mono) << in << " in, " << out << " out";
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, mono) << in << " in, " << out << " out";
         EXPECT_FLOAT_EQ (buffer.getSample (1, 5), 0.2f);
     }
 }

@@ -180,7 +180,7 @@ TEST (ProcessorChain, UnitImpulseResponseIsMinus18dBAndItsSwitchBypassesIt)
     auto buffer = sine (2, 512, 0.5f, 440.0);
     const auto dry = buffer;
     process (*f.processor, buffer);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), f.temp.file ("unit.wav"));
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, f.temp.file ("unit.wav"));
     for (int i = 0; i < 512; i += 31)
     {
         EXPECT_NEAR (buffer.getSample (0, i), dry.getSample (0, i) * minus18dB, 1e-6f);
@@ -201,7 +201,7 @@ TEST (ProcessorChain, RealCabinetIsResampledCutAndSurvivesARateChange)
     f.processor->setImpulseResponseFile (file);
     EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, file);
     ASSERT_NE (f.processor->getImpulseResponseWhileStopped(), nullptr);
     EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getTapCount(), 8192u);
     EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getRawSampleRate(), 44100.0);
@@ -210,7 +210,7 @@ TEST (ProcessorChain, RealCabinetIsResampledCutAndSurvivesARateChange)
     EXPECT_GT (at48k, 1e-4f);
 
     f.processor->prepareToPlay (96000.0, 512);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, file);
     EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
     EXPECT_EQ (f.processor->getImpulseResponseWhileStopped()->getTapCount(), 8192u);
 
@@ -246,7 +246,7 @@ TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
     f.processor->setImpulseResponseFile (good);
     EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), good);
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, good);
 
     const struct
     {
@@ -270,13 +270,13 @@ TEST (ProcessorChain, BrokenImpulseResponseFilesLeaveTheCurrentOnePlaying)
         EXPECT_TRUE (waitForLoads (*f.processor));
         auto buffer = constantBuffer (2, 64, 0.5f);
         process (*f.processor, buffer);
-        EXPECT_EQ (f.processor->getLoadedIrFile(), good);
+        EXPECT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, good);
         EXPECT_NEAR (buffer.getSample (0, 10), 0.5f * minus18dB, 1e-6f);
 
         // Repaired on disk but not asked for again: the audio thread leaves it alone.
         writeWav (file, { { 0.5f } }, 48000.0);
         runOneBlock (*f.processor);
-        EXPECT_EQ (f.processor->getLoadedIrFile(), good);
+        EXPECT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, good);
     }
 }
 
@@ -290,7 +290,7 @@ TEST (ProcessorChain, ImpulseResponseHeaderThatOverstatesItsLengthLoadsWhatIsThe
     f.processor->setImpulseResponseFile (file);
     EXPECT_TRUE (waitForLoads (*f.processor));
     runOneBlock (*f.processor);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, file);
     ASSERT_NE (f.processor->getImpulseResponseWhileStopped(), nullptr);
     EXPECT_LE (f.processor->getImpulseResponseWhileStopped()->getRawSamples().size(), 1100u);
     EXPECT_NEAR (f.processor->getImpulseResponseWhileStopped()->getRawSamples()[0], 0.5f, 1e-4f);
@@ -304,6 +304,6 @@ TEST (ProcessorChain, StereoImpulseResponseIsAveragedToMono)
     EXPECT_TRUE (waitForLoads (*f.processor));
     auto buffer = sine (2, 256, 0.5f, 300.0);
     process (*f.processor, buffer);
-    ASSERT_EQ (f.processor->getLoadedIrFile(), file);
+    ASSERT_EQ (f.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, file);
     EXPECT_EQ (buffer.getMagnitude (0, 0, 256), 0.0f);
 }

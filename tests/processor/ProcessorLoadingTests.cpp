@@ -93,7 +93,7 @@ bool playsOnWhileLoading (OrbekNAMAudioProcessor& processor, float gain, int& bl
     bool kept = true;
     blocks = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (processor.isModelLoading() || processor.isIrLoading() || blocks < 3)
+    while (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading || processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading || blocks < 3)
     {
         auto buffer = constantBuffer (2, 64, 0.25f);
         process (processor, buffer);
@@ -114,7 +114,7 @@ struct Playing
         setNormalisedValue (*processor, "irActive", 0.0f);
         processor->setModelFile (model);
         EXPECT_TRUE (waitForLoads (*processor));
-        EXPECT_EQ (processor->getLoadedModelFile(), model);
+        EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, model);
     }
 
     TemporaryFolder temp;
@@ -155,15 +155,15 @@ TEST (ProcessorLoading, EachFailedModelSaysWhyAndThePreviousOnePlaysOn)
         int blocks = 0;
         EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
         EXPECT_GE (blocks, 3);
-        EXPECT_EQ (p.processor->getModelLoadError(), c.error);
-        EXPECT_FALSE (p.processor->isModelLoading());
-        EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
-        EXPECT_EQ (p.processor->getSavedModelFile(), p.model) << "a failed load is never saved";
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error, c.error);
+        EXPECT_FALSE (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading);
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, p.model);
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).saved, p.model) << "a failed load is never saved";
     }
 
     // Asking for the playing model again clears the error.
     p.processor->setModelFile (p.model);
-    EXPECT_TRUE (p.processor->getModelLoadError().isEmpty());
+    EXPECT_TRUE (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error.isEmpty());
 }
 
 TEST (ProcessorLoading, EachFailedImpulseResponseSaysWhyAndThePreviousOnePlaysOn)
@@ -174,7 +174,7 @@ TEST (ProcessorLoading, EachFailedImpulseResponseSaysWhyAndThePreviousOnePlaysOn
     const auto good = writeWav (t.file ("good.wav"), { { 1.0f } }, 48000.0);
     p.processor->setImpulseResponseFile (good);
     ASSERT_TRUE (waitForLoads (*p.processor));
-    ASSERT_EQ (p.processor->getLoadedIrFile(), good) << p.processor->getIrLoadError();
+    ASSERT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, good) << p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).error;
     // A one-tap response of 1.0 at 48 kHz plays at -18 dB.
     const float gain = 0.5f * std::pow (10.0f, -18.0f / 20.0f);
 
@@ -211,20 +211,22 @@ TEST (ProcessorLoading, EachFailedImpulseResponseSaysWhyAndThePreviousOnePlaysOn
         p.processor->setImpulseResponseFile (c.file);
         int blocks = 0;
         EXPECT_TRUE (playsOnWhileLoading (*p.processor, gain, blocks));
-        EXPECT_EQ (p.processor->getIrLoadError(), c.error);
-        EXPECT_EQ (p.processor->getLoadedIrFile(), good);
-        EXPECT_EQ (p.processor->getSavedIrFile(), good);
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).error, c.error);
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, good);
+        EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).saved, good);
     }
 
     // A loud but real response (peaks of 4, +12 dB) still loads.
     const auto loud = writeWav (t.file ("loud.wav"), { { 4.0f, -2.0f } }, 48000.0);
     p.processor->setImpulseResponseFile (loud);
     ASSERT_TRUE (waitForLoads (*p.processor));
-    EXPECT_EQ (p.processor->getLoadedIrFile(), loud);
-    EXPECT_TRUE (p.processor->getIrLoadError().isEmpty());
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, loud);
+    EXPECT_TRUE (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).error.isEmpty());
 }
 
-TEST (ProcessorLoading, AStateOrPresetNamingAFifoOrAMissingFileNeverOpensItAndSavesThePlayingOne)
+// What a state or preset names is the choice, even while it can't play: a
+// drive that is away must not lose it when the project is saved again.
+TEST (ProcessorLoading, AStateOrPresetNamingAFifoOrAMissingFileNeverOpensItAndKeepsTheChoice)
 {
     Playing p;
     const auto fifoWav = makeFifo (p.temp.file ("cab.wav"));
@@ -236,21 +238,26 @@ TEST (ProcessorLoading, AStateOrPresetNamingAFifoOrAMissingFileNeverOpensItAndSa
     p.processor->loadExtraState (&state);
     int blocks = 0;
     EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
-    EXPECT_EQ (p.processor->getModelLoadError(), "\"amp.nam\" is not a regular file.");
-    EXPECT_EQ (p.processor->getIrLoadError(), "\"cab.wav\" is not a regular file.");
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error, "\"amp.nam\" is not a regular file.");
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).error, "\"cab.wav\" is not a regular file.");
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, p.model) << "the previous model plays on";
     EXPECT_EQ (p.processor->getExtraPresetData(),
-               (juce::StringArray { "modelFile", p.model.getFullPathName(), "irFile", "" }));
+               (juce::StringArray { "modelFile", fifoNam.getFullPathName(), "irFile", fifoWav.getFullPathName() }));
 
-    p.processor->applyExtraPresetData (juce::StringArray { "modelFile", p.temp.file ("gone.nam").getFullPathName(), "irFile", fifoWav.getFullPathName() });
+    const auto gone = p.temp.file ("gone.nam");
+    p.processor->applyExtraPresetData (juce::StringArray { "modelFile", gone.getFullPathName(), "irFile", fifoWav.getFullPathName() });
     EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
-    EXPECT_EQ (p.processor->getModelLoadError(), "\"gone.nam\" could not be found.");
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error, "\"gone.nam\" could not be found.");
     EXPECT_EQ (p.processor->getExtraPresetData(),
-               (juce::StringArray { "modelFile", p.model.getFullPathName(), "irFile", "" }));
-    // A loader that opened a FIFO would wait for a writer for good.
-    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (p.processor->getRunningLoaderCount() > 0 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (1);
-    EXPECT_EQ (p.processor->getRunningLoaderCount(), 0) << "no loader waits on a FIFO";
+               (juce::StringArray { "modelFile", gone.getFullPathName(), "irFile", fifoWav.getFullPathName() }));
+
+    // One loader serves each kind: had it opened the FIFO, it would wait for
+    // a writer for good and nothing after it would load.
+    const auto next = writeText (p.temp.file ("next.nam"), linearModel (1, 1));
+    p.processor->setModelFile (next);
+    EXPECT_TRUE (waitForLoads (*p.processor));
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, next);
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).saved, next);
 }
 
 TEST (ProcessorLoading, SwitchesWhilePlayingEndOnTheLastRequest)
@@ -282,8 +289,8 @@ TEST (ProcessorLoading, SwitchesWhilePlayingEndOnTheLastRequest)
     stop = true;
     audio.join();
 
-    EXPECT_EQ (p.processor->getLoadedModelFile(), models[2]);
-    EXPECT_EQ (p.processor->getSavedModelFile(), models[2]);
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, models[2]);
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).saved, models[2]);
     auto buffer = constantBuffer (2, 64, 0.25f);
     process (*p.processor, buffer);
     EXPECT_NEAR (buffer.getSample (0, 63), 0.25f * 0.3f, 1e-5f);
@@ -313,7 +320,7 @@ TEST (ProcessorLoading, DestroyingOrPreparingWhileALoadRunsComesBack)
     ASSERT_TRUE (waitForLoads (*processor));
     auto buffer = constantBuffer (2, 256, 0.1f);
     process (*processor, buffer);
-    EXPECT_EQ (processor->getLoadedModelFile(), model);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, model);
     ASSERT_NE (processor->getImpulseResponseWhileStopped(), nullptr);
     EXPECT_EQ (processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
 }
@@ -361,8 +368,8 @@ TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
     ::setrlimit (RLIMIT_AS, &old);
 
     ASSERT_TRUE (settled);
-    EXPECT_EQ (p.processor->getModelLoadError(), "There is not enough memory to load \"big.nam\".");
-    EXPECT_EQ (p.processor->getLoadedModelFile(), p.model);
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error, "There is not enough memory to load \"big.nam\".");
+    EXPECT_EQ (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, p.model);
     int blocks = 0;
     EXPECT_TRUE (playsOnWhileLoading (*p.processor, 0.5f, blocks));
 }
@@ -381,8 +388,8 @@ TEST (ProcessorLoading, AFinishedOrFailedLoadCallsBackOnTheMessageThread)
     std::vector<Seen> calls;
     processor->setFilesChangedCallback ([&]
     {
-        calls.push_back ({ juce::MessageManager::getInstance()->isThisTheMessageThread(), processor->getLoadedModelFile(),
-                           processor->getModelLoadError(), processor->isModelLoading() });
+        calls.push_back ({ juce::MessageManager::getInstance()->isThisTheMessageThread(), processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded,
+                           processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).error, processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading });
     });
 
     const auto good = writeGainModel (temp.file ("good.nam"), 0.5f);

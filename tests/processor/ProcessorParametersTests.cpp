@@ -213,26 +213,27 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     EXPECT_EQ (processor->getExtraPresetData(), strings ({ "modelFile", modelFile.getFullPathName(), "irFile", "" }));
 
     // The loaded model and a missing IR: nothing to load, but the missing
-    // file is reported.
+    // file is reported and kept.
     int callbacks = 0;
     processor->setFilesChangedCallback ([&callbacks] { ++callbacks; });
     processor->applyExtraPresetData (strings ({ "modelFile", modelFile.getFullPathName(), "irFile", temp.file ("none.wav").getFullPathName() }));
     EXPECT_EQ (callbacks, 1);
-    EXPECT_EQ (processor->getIrLoadError(), "\"none.wav\" could not be found.");
-    EXPECT_EQ (processor->requestedIrFile, juce::File()) << "nothing is asked for";
-    EXPECT_EQ (processor->getSavedIrFile(), juce::File());
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).error, "\"none.wav\" could not be found.");
+    EXPECT_FALSE (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading) << "nothing is loaded";
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).saved, temp.file ("none.wav"))
+        << "the choice stays while its file is away";
     processor->applyExtraPresetData (juce::StringArray());
     EXPECT_EQ (callbacks, 1);
 
     const auto other = writeGainModel (temp.file ("other.nam"), 0.25f);
     processor->applyExtraPresetData (strings ({ "modelFile", other.getFullPathName(), "irFile" }));
     EXPECT_EQ (callbacks, 2);
-    EXPECT_EQ (processor->requestedModelFile, other);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, other);
 
     // Of two pairs with the same key, the later one counts.
     const auto third = writeGainModel (temp.file ("third.nam"), 0.75f);
     processor->applyExtraPresetData (strings ({ "modelFile", third.getFullPathName(), "modelFile", other.getFullPathName() }));
-    EXPECT_EQ (processor->requestedModelFile, other);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, other);
     EXPECT_EQ (callbacks, 2) << "the later pair names the file already asked for";
 
     // An empty state object clears nothing, keeps the mute flag and still calls back.
@@ -241,7 +242,7 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     processor->loadExtraState (&empty);
     EXPECT_EQ (callbacks, 3);
     EXPECT_TRUE (processor->tunerMute.load());
-    EXPECT_EQ (processor->requestedModelFile, other);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, other);
 
     juce::DynamicObject saved;
     processor->saveExtraState (&saved);
@@ -264,7 +265,7 @@ TEST (ProcessorExtraData, PresetDataAndStateKeys)
     EXPECT_EQ (restored.getProperties().size(), 1);
     EXPECT_TRUE (restored.hasProperty ("input"));
     EXPECT_FALSE (processor->tunerMute.load());
-    EXPECT_EQ (processor->requestedModelFile, other);
+    EXPECT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested, other);
 }
 
 TEST (ProcessLoadMeter, LoadAverageAndDecayingPeak)

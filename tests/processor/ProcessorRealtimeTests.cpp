@@ -78,8 +78,8 @@ void expectNoAllocationsOnceLoaded (const juce::File& model, const juce::File& i
         juce::Random random (3);
         auto first = noise (outputs, 512, random);
         process (*processor, first);
-        ASSERT_EQ (processor->getLoadedModelFile(), model);
-        ASSERT_EQ (processor->getLoadedIrFile(), ir);
+        ASSERT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, model);
+        ASSERT_EQ (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, ir);
 
         EXPECT_EQ (allocationsOver (*processor, { 512, 64, 1, 37, 511, 0, 512, 2048, 100 }, outputs), 0u);
     }
@@ -118,7 +118,7 @@ std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const j
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     while (blocksAfter < 4 && juce::Time::getMillisecondCounter() < deadline)
     {
-        const bool loaded = ! processor.isModelLoading() && ! processor.isIrLoading();
+        const bool loaded = ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading && ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading;
         {
             ScopedAllocationCount counter;
             processor.processBlock (buffer, midi);
@@ -127,8 +127,8 @@ std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const j
         if (loaded)
             ++blocksAfter;
     }
-    EXPECT_EQ (processor.getLoadedModelFile(), model);
-    EXPECT_EQ (processor.getLoadedIrFile(), ir);
+    EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, model);
+    EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, ir);
     return allocations;
 }
 

@@ -111,7 +111,7 @@ inline juce::AudioBuffer<float> constantBuffer (int numChannels, int numSamples,
 inline bool waitForLoads (const OrbekNAMAudioProcessor& processor)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (processor.isModelLoading() || processor.isIrLoading())
+    while (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading || processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading)
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;

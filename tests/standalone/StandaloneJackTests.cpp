@@ -433,7 +433,7 @@ TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
         processor.setModelFile (models[0]);
         processor.setImpulseResponseFile (cabinets[0]);
         ASSERT_TRUE (vandrel::test::pumpMessagesUntil (
-            [&] { return processor.getLoadedModelFile() == models[0] && processor.getLoadedIrFile() == cabinets[0]; }, 30000ms));
+            [&] { return processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded == models[0] && processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded == cabinets[0]; }, 30000ms));
         // Stretches of playing time are what this compares, so here the
         // message loop runs for a fixed time rather than until an event.
         const auto playFor = [] (std::chrono::milliseconds time) {
@@ -469,8 +469,8 @@ TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
         EXPECT_LE (switching, 2 * std::max (idleBefore, idleAfter) + 2)
             << idleBefore << " and " << idleAfter << " xruns idle, " << switching << " switching";
         EXPECT_GT (rms (client->record()), 0.01) << "the model plays on";
-        EXPECT_EQ (processor.getLoadedModelFile(), models[0]);
-        EXPECT_EQ (processor.getLoadedIrFile(), cabinets[0]);
+        EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, models[0]);
+        EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, cabinets[0]);
 
         device->stop();
         device->close();

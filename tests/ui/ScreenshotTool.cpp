@@ -286,7 +286,7 @@ void play (juce::AudioProcessor& processor, double hz, int blocks)
 
 void waitForLoads (const OrbekNAMAudioProcessor& processor)
 {
-    vandrel::test::pumpMessagesUntil ([&] { return ! processor.isModelLoading() && ! processor.isIrLoading(); });
+    vandrel::test::pumpMessagesUntil ([&] { return ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading && ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading; });
 }
 
 /** The product editor as a user meets two failures: a long-named model that
