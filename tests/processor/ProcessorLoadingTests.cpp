@@ -353,7 +353,7 @@ TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
             << "\"weights\":[0.5],\"metadata\":{\"pad\":[";
         const std::string zeros = [] { std::string z; for (int i = 0; i < 1 << 20; ++i) z += "0,"; return z; }();
         for (int i = 0; i < 30; ++i)
-            out << zeros;
+            out.write (zeros.data(), zeros.size());
         out << "0]}}";
     }
     ASSERT_LT (big.getSize(), juce::int64 { 64 } << 20);
@@ -417,4 +417,29 @@ TEST (ProcessorLoading, AFinishedOrFailedLoadCallsBackOnTheMessageThread)
     calls.clear();
     vandrel::test::pumpPostedMessages();
     EXPECT_TRUE (calls.empty());
+}
+
+// Only an offline render waits for a load; a realtime block beside one
+// plays on with what it has.
+TEST (ProcessorLoading, ARealtimeBlockBesideAPendingLoadReturnsAtOnce)
+{
+    Playing p;
+    // Some 60 MB of text: its parse alone outlasts any one block.
+    const auto big = p.temp.file ("big.nam");
+    {
+        juce::FileOutputStream out (big);
+        out << "{\"version\":\"0.5.4\",\"architecture\":\"Linear\",\"config\":{\"receptive_field\":1,\"bias\":false},\"weights\":[0";
+        const std::string zeros = [] { std::string z; for (int i = 0; i < 1 << 20; ++i) z += ",0"; return z; }();
+        for (int i = 0; i < 29; ++i)
+            out.write (zeros.data(), zeros.size());
+        out << "]}";
+    }
+    juce::DynamicObject state;
+    state.setProperty ("modelFile", big.getFullPathName());
+    p.processor->loadExtraState (&state);
+
+    auto buffer = constantBuffer (2, 64, 0.25f);
+    process (*p.processor, buffer);
+    EXPECT_TRUE (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading) << "the block waited for the load";
+    EXPECT_NEAR (buffer.getSample (0, 63), 0.125f, 1e-5f) << "the previous model plays on";
 }
