@@ -379,36 +379,66 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
-void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr)
+void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* model, IRConvolver* ir) noexcept
 {
     const int n = buffer.getNumSamples();
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     const int numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const juce::ScopedNoDenormals noDenormals;
 
+    spreadFirstInput (buffer, numInputs, numChannels);
+    if (isOn (tunerParameter) && n > 0 && numInputs > 0)
+        tunerDSP.pushSamples (buffer.getArrayOfReadPointers(), numInputs, n);
+    pollParameters();
+
+    applyInputGain (buffer, numChannels);
+    if (model != nullptr && numChannels > 0 && n > 0)
+    {
+        float* const* amp = runGatedModel (buffer, *model, numChannels);
+        bool silenced = silenceIfNotFinite (amp[0], n, [model] { model->ClearHistory(); });
+        runToneStack (amp[0], numChannels, n);
+        silenced = silenceIfNotFinite (processBuffer, n, [this] { toneStack.clearState(); }) || silenced;
+        float* const* out = outputPointers.data();
+        if (ir != nullptr && irCache->value)
+        {
+            out = ir->process (outputPointers.data(), numChannels, n);
+            silenced = silenceIfNotFinite (out[0], n, [ir] { ir->clearHistory(); }) || silenced;
+        }
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            if (silenced)
+                buffer.clear (ch, 0, n);
+            else
+                juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), out[ch], -sampleLimit, sampleLimit, n);
+        }
+    }
+    applyRampedGain (buffer, *outputCache);
+    applyTunerMute (buffer);
+}
+
+void OrbekNAMAudioProcessor::spreadFirstInput (juce::AudioBuffer<float>& buffer, int numInputs, int numChannels) noexcept
+{
     // An output-only channel holds whatever the host left there; give it the
     // first channel's signal so every path ends with the same sound on both.
     if (numInputs > 0)
         for (int ch = numInputs; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, buffer, 0, 0, n);
+            buffer.copyFrom (ch, 0, buffer, 0, 0, buffer.getNumSamples());
+}
 
-    if (isOn (tunerParameter) && n > 0 && numInputs > 0)
-        tunerDSP.pushSamples (buffer.getArrayOfReadPointers(), numInputs, n);
-
-    inputCache->update();
-    outputCache->update();
-    thresholdCache->update();
-    bassCache->update();
-    middleCache->update();
-    trebleCache->update();
-    noiseGateCache->update();
-    eqCache->update();
-    irCache->update();
+void OrbekNAMAudioProcessor::pollParameters() noexcept
+{
+    for (auto* cache : { inputCache.get(), outputCache.get(), thresholdCache.get(), bassCache.get(), middleCache.get(), trebleCache.get() })
+        cache->update();
+    for (auto* cache : { noiseGateCache.get(), eqCache.get(), irCache.get() })
+        cache->update();
     bassPending = bassPending || bassCache->changed;
     middlePending = middlePending || middleCache->changed;
     treblePending = treblePending || trebleCache->changed;
+}
 
-    const juce::ScopedNoDenormals noDenormals;
-
+void OrbekNAMAudioProcessor::applyInputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    const int n = buffer.getNumSamples();
     applyRampedGain (buffer, *inputCache);
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -421,20 +451,11 @@ void OrbekNAMAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, nam
                 if (! std::isfinite (samples[i]))
                     samples[i] = 0.0f;
     }
-
-    if (currentModel != nullptr && numChannels > 0 && n > 0)
-        runModelPath (buffer, currentModel, currentIr, numChannels);
-
-    applyRampedGain (buffer, *outputCache);
-    applyTunerMute (buffer);
 }
 
-void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel,
-                                           IRConvolver* currentIr, int numChannels)
+float* const* OrbekNAMAudioProcessor::runGatedModel (juce::AudioBuffer<float>& buffer, nam::DSP& model, int numChannels) noexcept
 {
     const int n = buffer.getNumSamples();
-    ensureBuffers (numChannels, n);
-
     for (int ch = 0; ch < numChannels; ++ch)
     {
         inputPointers[static_cast<size_t> (ch)] = buffer.getWritePointer (ch);
@@ -442,93 +463,58 @@ void OrbekNAMAudioProcessor::runModelPath (juce::AudioBuffer<float>& buffer, nam
     }
     processBuffer.clear();
 
-    float** stage = outputPointers.data();
-    try
+    float** modelInput = inputPointers.data();
+    if (noiseGateCache->value)
     {
-        float** modelInput = inputPointers.data();
-        if (noiseGateCache->value)
-        {
-            configureGate();
-            modelInput = noiseGateTrigger.process (inputPointers.data(), numChannels, n);
-        }
-
-        currentModel->process (modelInput, outputPointers.data(), n);
-
-        if (noiseGateCache->value)
-            stage = noiseGateGain.process (outputPointers.data(), numChannels, n);
+        configureGate();
+        modelInput = noiseGateTrigger.process (inputPointers.data(), numChannels, n);
     }
-    catch (...)
-    {
-        // A model that throws keeps its place and plays again next block;
-        // this block goes on with whatever it wrote.
-        stage = outputPointers.data();
-    }
+    model.process (modelInput, outputPointers.data(), n);
+    return noiseGateCache->value ? noiseGateGain.process (outputPointers.data(), numChannels, n) : outputPointers.data();
+}
 
-    // A stage whose output is no longer a finite number (a weight near the
-    // float limit, a state that ran away) would reach the host as full-scale
-    // DC through the clip: the block is silenced and that stage forgets its
-    // past, here and after the tone stack and the impulse response.
-    bool silenced = false;
-    if (! allFinite (stage[0], n))
-    {
-        currentModel->ClearHistory();
-        juce::FloatVectorOperations::clear (stage[0], n);
-        silenced = true;
-    }
-
+void OrbekNAMAudioProcessor::runToneStack (const float* mono, int numChannels, int n) noexcept
+{
     updateToneStack();
-
     // Every channel carries the first channel's signal from here on: the
-    // model is mono, and each channel runs its own filters over it.
-    // Without the gate the stage result is processBuffer itself, so channel 0
-    // is written last: every channel must filter the unfiltered signal.
-    const float* mono = stage[0];
-    if (eqCache->value)
+    // model is mono, and each channel runs its own filters over it. Without
+    // the gate the model's output is processBuffer itself, so channel 0 is
+    // written last: every channel must filter the unfiltered signal.
+    for (int ch = numChannels - 1; ch >= 0; --ch)
     {
-        for (int ch = numChannels - 1; ch >= 0; --ch)
-        {
-            float* out = processBuffer.getWritePointer (ch);
+        float* out = processBuffer.getWritePointer (ch);
+        if (eqCache->value)
             for (int j = 0; j < n; ++j)
                 out[j] = toneStack.processSample (ch, mono[j]);
-        }
+        else if (out != mono)
+            juce::FloatVectorOperations::copy (out, mono, n);
     }
-    else
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* out = processBuffer.getWritePointer (ch);
-            if (out != mono)
-                juce::FloatVectorOperations::copy (out, mono, n);
-        }
-    }
+}
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        if (! allFinite (processBuffer.getReadPointer (ch), n))
-        {
-            toneStack.clearState();
-            processBuffer.clear (0, n);
-            silenced = true;
-            break;
-        }
+// A stage whose output is no longer a finite number (a weight near the float
+// limit, a state that ran away) would reach the host as full-scale DC through
+// the clip: the block is silenced and that stage forgets its past.
+template <typename Forget>
+bool OrbekNAMAudioProcessor::silenceIfNotFinite (float* samples, int n, Forget&& forget) noexcept
+{
+    if (allFinite (samples, n))
+        return false;
+    forget();
+    juce::FloatVectorOperations::clear (samples, n);
+    return true;
+}
 
-    float** result = outputPointers.data();
-    if (currentIr != nullptr && irCache->value)
-    {
-        result = currentIr->process (outputPointers.data(), numChannels, n);
-        if (! allFinite (result[0], n))
+template <typename Forget>
+bool OrbekNAMAudioProcessor::silenceIfNotFinite (juce::AudioBuffer<float>& buffer, int n, Forget&& forget) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        if (! allFinite (buffer.getReadPointer (ch), n))
         {
-            currentIr->clearHistory();
-            silenced = true;
+            forget();
+            buffer.clear (0, n);
+            return true;
         }
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        if (silenced)
-            buffer.clear (ch, 0, n);
-        else
-            juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), result[ch], -sampleLimit, sampleLimit, n);
-    }
+    return false;
 }
 
 void OrbekNAMAudioProcessor::configureGate()

@@ -94,10 +94,21 @@ public:
     static constexpr std::chrono::seconds prepareLoadLimit { 5 };
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr);
+    // The chain, in the order the signal meets it. Audio thread.
+    void processChunk (juce::AudioBuffer<float>& buffer, nam::DSP* model, IRConvolver* ir) noexcept;
+    void spreadFirstInput (juce::AudioBuffer<float>& buffer, int numInputs, int numChannels) noexcept;
+    void pollParameters() noexcept;
+    void applyInputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    /** The model between the gate's detector and its gain; returns the result's channels. */
+    float* const* runGatedModel (juce::AudioBuffer<float>& buffer, nam::DSP& model, int numChannels) noexcept;
+    /** From the mono result into every channel of processBuffer. */
+    void runToneStack (const float* mono, int numChannels, int n) noexcept;
+    template <typename Forget>
+    static bool silenceIfNotFinite (float* samples, int n, Forget&& forget) noexcept;
+    template <typename Forget>
+    static bool silenceIfNotFinite (juce::AudioBuffer<float>& buffer, int n, Forget&& forget) noexcept;
     void restoreFiles (const juce::String& modelPath, const juce::String& irPath);
     void waitForLoads (std::chrono::milliseconds limit);
-    void runModelPath (juce::AudioBuffer<float>& buffer, nam::DSP* currentModel, IRConvolver* currentIr, int numChannels);
     void configureGate();
     void updateToneStack();
     void applyTunerMute (juce::AudioBuffer<float>& buffer);
