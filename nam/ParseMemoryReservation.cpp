@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace nam
 {
 namespace
 {
-// Trivially destructible, so a load still running while the process exits
-// never meets it destroyed.
+// Constant-initialised and trivially destructible, so a load still running
+// while the process exits never meets them destroyed.
+std::mutex probeLock;
 std::atomic<std::size_t> reservedBytes { 0 };
 
 struct TextCounts
@@ -102,19 +104,17 @@ std::size_t parseMemoryEstimate (const char* text, std::size_t size)
 ParseMemoryReservation::ParseMemoryReservation (const char* text, std::size_t size)
     : held (parseMemoryEstimate (text, size))
 {
-    // Counted first and probed after, so of two loads that start together
-    // each sees the other: both may be refused, never both let through.
-    const std::size_t total = reservedBytes.fetch_add (held) + held;
+    // One check at a time, so that of two loads starting together the second
+    // sees the first's share, and the first is not refused for the second's.
+    const std::lock_guard<std::mutex> lock (probeLock);
     // Reserved and given back at once: with overcommit this costs no pages,
     // but it fails where an address-space limit would fail the parse.
     // (volatile, so that the compiler can't drop the pair.)
-    void* volatile probe = std::malloc (total);
+    void* volatile probe = std::malloc (reservedBytes.load() + held);
     if (probe == nullptr)
-    {
-        reservedBytes.fetch_sub (held);
         throw std::bad_alloc();
-    }
     std::free (probe);
+    reservedBytes.fetch_add (held);
 }
 
 ParseMemoryReservation::~ParseMemoryReservation()
