@@ -39,11 +39,11 @@ std::string repeated (const std::string& item, std::size_t n)
     return s;
 }
 
-/** Layer arrays of one channel and kernel 1, `layers` each, chained. */
-std::string waveNetArrays (std::size_t arrays, std::size_t layers, const std::string& extraKeys = "")
+/** Layer arrays of one channel, `layers` each, chained. */
+std::string waveNetArrays (std::size_t arrays, std::size_t layers, const std::string& extraKeys = "", int kernel = 1)
 {
-    const std::string array = R"({"input_size":1,"condition_size":1,"head_size":1,"channels":1,"kernel_size":1,)"
-                              R"("activation":"Tanh","gated":false,"head_bias":false)"
+    const std::string array = R"({"input_size":1,"condition_size":1,"head_size":1,"channels":1,"kernel_size":)" + std::to_string (kernel)
+                              + R"(,"activation":"Tanh","gated":false,"head_bias":false)"
                               + extraKeys + R"(,"dilations":[)" + repeated ("1", layers) + "]}";
     return repeated (array, arrays);
 }
@@ -78,6 +78,10 @@ const std::vector<HostileFile>& hostileFiles()
           "weights: expected at least 131073 values, found 1" },
         { "WaveNetArraysBeyondTheWeights", [] { return waveNet (waveNetArrays (16, 4096), repeated ("0", 8193)); },
           "weights: expected more than 20482 values, found 8193" },
+        // Every weight there, but too much work to prewarm: refused before
+        // its layers are built.
+        { "WaveNetTooMuchWorkToPrewarm", [] { return waveNet (waveNetArrays (1, 65536, "", 2), repeated ("0", 6 * 65536 + 3)); },
+          "million multiply-adds" },
         { "SlimmableWaveNetManyLongArrays",
           [] { return waveNet (waveNetArrays (40, 65536, R"(,"slimmable":{"method":"slice_channels_uniform"})"), "0"); },
           "config.layers: holds 2621440 layers" },
@@ -131,14 +135,14 @@ TEST_P (HostileModelFile, IsRefusedByItsCounts)
 }
 
 // Refused within a small multiple of the file's size: what the parsed tree
-// takes (about sixteen times the text) and no per-layer structure besides.
+// takes (up to sixteen times the text) and no per-layer structure besides.
 TEST_P (HostileModelFile, CostsASmallMultipleOfItsSize)
 {
     if (vandrel::test::underAddressSanitizer() || vandrel::test::underThreadSanitizer())
         GTEST_SKIP() << "a sanitizer's shadow memory makes an address-space limit meaningless";
     const std::string text = GetParam().text();
     const auto ending = vandrel::test::runInChild ([&text] {
-        if (! vandrel::test::limitAddressSpaceTo (36 * text.size() + (64u << 20)))
+        if (! vandrel::test::limitAddressSpaceTo (24 * text.size() + (32u << 20)))
             return 3;
         try
         {
