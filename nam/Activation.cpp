@@ -2,7 +2,7 @@
 
 #include "nam/JsonField.h"
 
-#include <map>
+#include <string_view>
 
 namespace nam
 {
@@ -13,26 +13,35 @@ float parameter (const JsonField& object, const char* key, float fallback)
     return object.has (key) ? static_cast<float> (object.at (key).number()) : fallback;
 }
 
+struct NamedKind
+{
+    std::string_view name;
+    ActivationKind kind;
+};
+
+// A constant table, never destroyed: a load may still be running on a
+// detached thread while the process exits.
+constexpr NamedKind kinds[] = {
+    { "Tanh", ActivationKind::tanh },
+    { "Hardtanh", ActivationKind::hardTanh },
+    { "Fasttanh", ActivationKind::fastTanh },
+    { "ReLU", ActivationKind::relu },
+    { "LeakyReLU", ActivationKind::leakyRelu },
+    { "PReLU", ActivationKind::prelu },
+    { "Sigmoid", ActivationKind::sigmoid },
+    { "SiLU", ActivationKind::silu },
+    { "Hardswish", ActivationKind::hardSwish },
+    { "LeakyHardtanh", ActivationKind::leakyHardTanh },
+    { "LeakyHardTanh", ActivationKind::leakyHardTanh },
+    { "Softsign", ActivationKind::softSign },
+};
+
 ActivationKind kindNamed (const std::string& name, const JsonField& where)
 {
-    static const std::map<std::string, ActivationKind> kinds {
-        { "Tanh", ActivationKind::tanh },
-        { "Hardtanh", ActivationKind::hardTanh },
-        { "Fasttanh", ActivationKind::fastTanh },
-        { "ReLU", ActivationKind::relu },
-        { "LeakyReLU", ActivationKind::leakyRelu },
-        { "PReLU", ActivationKind::prelu },
-        { "Sigmoid", ActivationKind::sigmoid },
-        { "SiLU", ActivationKind::silu },
-        { "Hardswish", ActivationKind::hardSwish },
-        { "LeakyHardtanh", ActivationKind::leakyHardTanh },
-        { "LeakyHardTanh", ActivationKind::leakyHardTanh },
-        { "Softsign", ActivationKind::softSign },
-    };
-    const auto it = kinds.find (name);
-    if (it == kinds.end())
-        where.fail ("unknown activation \"" + name + "\"");
-    return it->second;
+    for (const NamedKind& k : kinds)
+        if (k.name == name)
+            return k.kind;
+    where.fail ("unknown activation \"" + name + "\"");
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "nam/JsonField.h"
 #include "nam/ModelError.h"
+#include "nam/ModelLoader.h"
 #include "nam/WeightReader.h"
 
 #include <cmath>
@@ -90,7 +91,8 @@ void ConvNet::processBlock (float** input, float** output, int numFrames)
             output[c][t] = headOut[static_cast<std::size_t> (t * outPad + c)];
 }
 
-std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<float>& weights, const std::string& weightsPath)
+std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<float>& weights, const std::string& weightsPath,
+                                   const PrewarmBudget& budget)
 {
     ConvNet::Shape s;
     s.channels = config.at ("channels").positiveInt (maxDimension);
@@ -106,11 +108,12 @@ std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<fl
         d.fail ("must list at least one block");
     if (n > 4096)
         d.fail ("too many blocks");
-    long long history = 0;
+    long long history = 0, prewarm = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         s.dilations.push_back (d[i].positiveInt (1 << 20));
         history += 2ll * s.dilations.back() * padRows (s.channels);
+        prewarm += s.dilations.back();
     }
     if (history > (1ll << 26))
         d.fail ("the dilations need more than 256 MB of history");
@@ -127,6 +130,7 @@ std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<fl
     expected += static_cast<unsigned long long> (s.outChannels) * (c + 1);
     if (expected != weights.size())
         throw ModelError (weightsPath + ": expected " + std::to_string (expected) + " values, found " + std::to_string (weights.size()));
+    budget.check (prewarm);
     return std::make_unique<ConvNet> (s, weights);
 }
 } // namespace nam

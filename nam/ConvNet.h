@@ -46,5 +46,10 @@ private:
     int prewarmSamples = 1;
 };
 
-std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<float>& weights, const std::string& weightsPath);
+class PrewarmBudget;
+
+/** Checks the config, the weights' count and the prewarm against budget
+    before anything is built. */
+std::unique_ptr<DSP> buildConvNet (const JsonField& config, const std::vector<float>& weights, const std::string& weightsPath,
+                                   const PrewarmBudget& budget);
 } // namespace nam

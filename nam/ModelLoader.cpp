@@ -59,26 +59,15 @@ unsigned long long costPerSample (const nlohmann::json& root, int depth)
 /** Reset prewarms the model, on a loader thread, and again in prepareToPlay
     when the rate or block size changes; both its length and its work are
     bounded so that no file, however small, holds up loading or a host's
-    prepareToPlay for long. */
-void checkResetWork (const JsonField& root, DSP& dsp, int depth)
+    prepareToPlay for long. This checks the built model. */
+void checkResetWork (const PrewarmBudget& budget, DSP& dsp)
 {
-    const unsigned long long cost = costPerSample (root.json(), depth);
+    const unsigned long long cost = budget.costPerSample();
     // A recurrent model's prewarm only settles its state: a large LSTM gets
     // a shorter one rather than being refused.
     if (auto* lstm = dynamic_cast<Lstm*> (&dsp); lstm != nullptr && cost > 0)
         lstm->shortenPrewarm (static_cast<int> (std::min<unsigned long long> (maxPrewarmWork / cost, maxPrewarmSamples)));
-
-    const auto refuse = [&root] (const std::string& what)
-    { throw ModelTooDemandingError ((root.path().empty() ? std::string ("model") : root.path()) + ": " + what); };
-    const long long prewarm = dsp.GetPrewarmSamples();
-    if (prewarm > maxPrewarmSamples)
-        refuse ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
-                   + std::to_string (maxPrewarmSamples) + " (2.7 s at 48 kHz), far more than any amplifier needs");
-    const unsigned long long work = static_cast<unsigned long long> (prewarm) * cost;
-    if (work > maxPrewarmWork)
-        refuse ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
-                   + std::to_string (prewarm) + " samples times the work of a sample), more than the "
-                   + std::to_string (maxPrewarmWork / 1000000) + " million a model may take");
+    budget.check (dsp.GetPrewarmSamples());
 }
 
 void checkVersion (const JsonField& field)
@@ -148,15 +137,17 @@ void readMetadata (const JsonField& root, DSP& dsp)
     number ("output_level_dbu", [&dsp] (double v) { dsp.SetOutputLevel (v); });
 }
 
-std::unique_ptr<DSP> buildWaveNet (const ModelFile& file, const JsonField& config, int depth)
+std::unique_ptr<DSP> buildWaveNet (const ModelFile& file, const JsonField& config, const PrewarmBudget& budget, int depth,
+                                   const LoadControl& control)
 {
-    const WaveNetConfig net = parseWaveNetConfig (config);
-    checkWaveNet (net, file.weights.size(), joinPath (file.path, "weights"));
+    const std::string weightsPath = joinPath (file.path, "weights");
+    const WaveNetConfig net = parseWaveNetConfig (config, file.weights.size(), weightsPath, control);
+    checkWaveNet (net, file.weights.size(), weightsPath);
     std::unique_ptr<DSP> condition;
     if (net.conditionDsp != nullptr)
     {
         const JsonField nested (*net.conditionDsp, joinPath (config.path(), "condition_dsp"));
-        condition = buildModel (nested, depth + 1);
+        condition = buildModel (nested, depth + 1, control);
         const double rate = condition->GetExpectedSampleRate();
         if (rate > 0.0 && file.sampleRate > 0.0 && rate != file.sampleRate)
             nested.fail ("its sample_rate (" + std::to_string (rate) + ") differs from the model's ("
@@ -171,6 +162,10 @@ std::unique_ptr<DSP> buildWaveNet (const ModelFile& file, const JsonField& confi
     else if (net.arrays[0].conditionSize != net.inChannels)
         config.at ("layers")[0].at ("condition_size").fail ("must equal the input channels (" + std::to_string (net.inChannels)
                                                              + ") when there is no condition_dsp");
+
+    // As the WaveNet will count it, before its layers are built.
+    budget.check (net.receptiveField() - 1 + (condition ? condition->GetPrewarmSamples() : 1));
+    control.check();
 
     bool slimmable = false;
     for (const auto& a : net.arrays)
@@ -208,26 +203,42 @@ ModelFile readModelFile (const JsonField& root)
     return file;
 }
 
-std::unique_ptr<DSP> buildModel (const JsonField& root, int depth)
+void PrewarmBudget::check (long long prewarm) const
+{
+    const auto refuse = [this] (const std::string& what)
+    { throw ModelTooDemandingError ((where.empty() ? std::string ("model") : where) + ": " + what); };
+    if (prewarm > maxPrewarmSamples)
+        refuse ("its receptive field of " + std::to_string (prewarm) + " samples is longer than "
+                   + std::to_string (maxPrewarmSamples) + " (2.7 s at 48 kHz), far more than any amplifier needs");
+    const unsigned long long work = static_cast<unsigned long long> (std::max (prewarm, 0ll)) * cost;
+    if (work > maxPrewarmWork)
+        refuse ("preparing it would take " + std::to_string (work / 1000000) + " million multiply-adds (its receptive field of "
+                   + std::to_string (prewarm) + " samples times the work of a sample), more than the "
+                   + std::to_string (maxPrewarmWork / 1000000) + " million a model may take");
+}
+
+std::unique_ptr<DSP> buildModel (const JsonField& root, int depth, const LoadControl& control)
 {
     if (depth > maxNesting)
         root.fail ("models nested more than " + std::to_string (maxNesting) + " deep");
     const ModelFile file = readModelFile (root);
+    control.check();
     const JsonField config (*file.config, joinPath (file.path, "config"));
+    const PrewarmBudget budget (root.path(), costPerSample (root.json(), depth));
     std::unique_ptr<DSP> dsp;
     if (file.architecture == "WaveNet")
-        dsp = buildWaveNet (file, config, depth);
+        dsp = buildWaveNet (file, config, budget, depth, control);
     else if (file.architecture == "LSTM")
         dsp = buildLstm (config, file.weights, file.sampleRate, joinPath (file.path, "weights"));
     else if (file.architecture == "ConvNet")
-        dsp = buildConvNet (config, file.weights, joinPath (file.path, "weights"));
+        dsp = buildConvNet (config, file.weights, joinPath (file.path, "weights"), budget);
     else if (file.architecture == "Linear")
         dsp = buildLinear (config, file.weights, joinPath (file.path, "weights"));
     else if (file.architecture == "SlimmableContainer")
     {
         if (! file.weights.empty())
             root.at ("weights").fail ("must be empty for a SlimmableContainer (each submodel carries its own)");
-        dsp = buildSlimmableContainer (config, file.sampleRate, depth);
+        dsp = buildSlimmableContainer (config, file.sampleRate, depth, control);
     }
     else
         throw UnsupportedModelError (joinPath (file.path, "architecture") + ": unknown architecture \"" + file.architecture
@@ -235,7 +246,8 @@ std::unique_ptr<DSP> buildModel (const JsonField& root, int depth)
     if (file.sampleRate > 0.0)
         dsp->SetExpectedSampleRate (file.sampleRate);
     readMetadata (root, *dsp);
-    checkResetWork (root, *dsp, depth);
+    checkResetWork (budget, *dsp);
+    control.check();
     return dsp;
 }
 } // namespace nam

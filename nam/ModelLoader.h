@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nam/LoadControl.h"
 #include "nam/dsp.h"
 
 #include <nlohmann/json.hpp>
@@ -34,13 +35,32 @@ constexpr unsigned long long maxPrewarmWork = 1ull << 29;
 constexpr unsigned long long prewarmOverheadPerLayer = 128;
 constexpr unsigned long long prewarmOverheadPerSample = 64;
 
+/** The prewarm a model object may cost: its length, and its length times
+    the work of one sample, are bounded. Checked from the configuration
+    before a model is built where its prewarm can be known then, and on the
+    built model. */
+class PrewarmBudget
+{
+public:
+    PrewarmBudget (std::string where, unsigned long long costPerSample) : where (std::move (where)), cost (costPerSample) {}
+
+    /** Throws ModelTooDemandingError when a prewarm this long is too much. */
+    void check (long long prewarmSamples) const;
+    unsigned long long costPerSample() const noexcept { return cost; }
+
+private:
+    std::string where;
+    unsigned long long cost;
+};
+
 /** Reads the keys every model has and checks the version. */
 ModelFile readModelFile (const JsonField& root);
 
 /** Builds a model from a parsed .nam object. Nested models (condition
     models, slimmable submodels) come through here too, depth counting the
-    nesting. Throws ModelError. Not real-time safe. */
-std::unique_ptr<DSP> buildModel (const JsonField& root, int depth);
+    nesting. Throws ModelError, or LoadCancelled when control says so
+    between its stages. Not real-time safe. */
+std::unique_ptr<DSP> buildModel (const JsonField& root, int depth, const LoadControl& control);
 
 /** "config.condition_dsp" style prefixes for nested objects. */
 std::string joinPath (const std::string& prefix, const std::string& key);

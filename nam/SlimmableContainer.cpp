@@ -30,10 +30,10 @@ SwappableModel::Choice SlimmableContainer::choose (double size) const
 std::unique_ptr<DSP> SlimmableContainer::build (const Choice& choice) const
 {
     const Submodel& s = submodels[static_cast<std::size_t> (choice[0])];
-    return buildModel (JsonField (s.model, s.path), depth + 1);
+    return buildModel (JsonField (s.model, s.path), depth + 1, LoadControl {});
 }
 
-std::unique_ptr<DSP> buildSlimmableContainer (const JsonField& config, double sampleRate, int depth)
+std::unique_ptr<DSP> buildSlimmableContainer (const JsonField& config, double sampleRate, int depth, const LoadControl& control)
 {
     const JsonField list = config.at ("submodels");
     const std::size_t n = list.arraySize();
@@ -49,7 +49,7 @@ std::unique_ptr<DSP> buildSlimmableContainer (const JsonField& config, double sa
         if (! submodels.empty() && maxValue <= submodels.back().maxValue)
             entry.at ("max_value").fail ("must be greater than the previous submodel's");
         const JsonField model = entry.at ("model");
-        auto dsp = buildModel (model, depth + 1);
+        auto dsp = buildModel (model, depth + 1, control);
         if (dsp->NumInputChannels() != 1 || dsp->NumOutputChannels() != 1)
             model.fail ("a submodel must be mono in and mono out");
         const double r = dsp->GetExpectedSampleRate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nam/LoadControl.h"
 #include "nam/SwappableModel.h"
 
 #include <nlohmann/json.hpp>
@@ -34,5 +35,5 @@ private:
 
 /** Reads and checks a container config (each submodel is built once here,
     so a broken one fails the load). */
-std::unique_ptr<DSP> buildSlimmableContainer (const JsonField& config, double sampleRate, int depth);
+std::unique_ptr<DSP> buildSlimmableContainer (const JsonField& config, double sampleRate, int depth, const LoadControl& control);
 } // namespace nam

@@ -96,7 +96,7 @@ std::unique_ptr<DSP> SlimmableWaveNet::build (const Choice& choice) const
     checkWaveNet (slim, slimWeights.size(), "weights");
     std::unique_ptr<DSP> condition;
     if (! conditionModel.is_null())
-        condition = buildModel (JsonField (conditionModel, conditionPath), depth + 1);
+        condition = buildModel (JsonField (conditionModel, conditionPath), depth + 1, LoadControl {});
     return std::make_unique<WaveNet> (slim, slimWeights, std::move (condition));
 }
 } // namespace nam

@@ -9,6 +9,53 @@ namespace
 {
 constexpr int maxDilation = 1 << 20;
 
+// Sizes are capped, so each count fits; sums saturate instead of wrapping.
+constexpr unsigned long long ceiling = 1ull << 60;
+
+unsigned long long saturatingAdd (unsigned long long a, unsigned long long b)
+{
+    return a + b > ceiling ? ceiling : a + b;
+}
+
+/** The tensors of one layer array, in weight order. */
+template <class Fn>
+void forEachTensor (const LayerArrayConfig& a, Fn fn)
+{
+    fn (TensorShape { a.channels, a.inputSize, 1, 1, false });
+    for (const auto& l : a.layers)
+    {
+        const int bg = a.gatedRows (l);
+        fn (TensorShape { bg, a.channels, l.kernel, a.groupsInput, true });
+        fn (TensorShape { bg, a.conditionSize, 1, a.groupsMixin, false });
+        if (a.layer1x1)
+            fn (TensorShape { a.channels, a.bottleneck, 1, a.layer1x1Groups, true });
+        if (a.head1x1)
+            fn (TensorShape { a.head1x1Out, a.bottleneck, 1, a.head1x1Groups, true });
+        for (int site = 0; site < filmSiteCount; ++site)
+        {
+            const FilmConfig& f = a.films[static_cast<std::size_t> (site)];
+            if (f.active)
+                fn (TensorShape { (f.shift ? 2 : 1) * a.filmRows (static_cast<FilmSite> (site), l), a.conditionSize, 1, f.groups, true });
+        }
+    }
+    fn (TensorShape { a.headSize, a.headInputs(), a.headKernel, 1, a.headBias });
+}
+
+/** The convolutions after the last array, in weight order. */
+template <class Fn>
+void forEachPostHeadTensor (const WaveNetConfig& net, Fn fn)
+{
+    if (! net.hasPostHead)
+        return;
+    const auto& h = net.postHead;
+    for (std::size_t i = 0; i < h.kernels.size(); ++i)
+    {
+        const int cin = i == 0 ? net.arrays.back().headSize : h.channels;
+        const int cout = i + 1 == h.kernels.size() ? h.outChannels : h.channels;
+        fn (TensorShape { cout, cin, h.kernels[i], 1, true });
+    }
+}
+
 long long padRowsLong (int rows)
 {
     return (static_cast<long long> (rows) + 7) / 8 * 8;
@@ -16,7 +63,7 @@ long long padRowsLong (int rows)
 
 const char* filmKey (int site)
 {
-    static const char* keys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film", "input_mixin_post_film",
+    static constexpr const char* keys[] = { "conv_pre_film", "conv_post_film", "input_mixin_pre_film", "input_mixin_post_film",
                                   "activation_pre_film", "activation_post_film", "layer1x1_post_film", "head1x1_post_film" };
     return keys[site];
 }
@@ -75,7 +122,8 @@ void checkGroups (const JsonField& where, const char* what, int groups, int cin,
                     + std::to_string (cout) + " outputs");
 }
 
-LayerArrayConfig parseArray (const JsonField& a)
+/** Everything of an array but its layers. */
+LayerArrayConfig parseArrayShape (const JsonField& a)
 {
     a.requireObject();
     LayerArrayConfig s;
@@ -84,67 +132,6 @@ LayerArrayConfig parseArray (const JsonField& a)
     s.conditionSize = a.at ("condition_size").positiveInt (maxDimension);
     s.channels = a.at ("channels").positiveInt (maxDimension);
     s.bottleneck = a.intOr ("bottleneck", s.channels, maxDimension);
-
-    const JsonField dilations = a.at ("dilations");
-    const std::size_t n = dilations.arraySize();
-    if (n == 0)
-        dilations.fail ("must list at least one layer");
-    if (n > static_cast<std::size_t> (maxDimension))
-        dilations.fail ("too many layers");
-    s.layers.resize (n);
-    for (std::size_t i = 0; i < n; ++i)
-        s.layers[i].dilation = dilations[i].positiveInt (maxDilation);
-
-    const bool oneKernel = a.has ("kernel_size"), manyKernels = a.has ("kernel_sizes");
-    if (oneKernel && manyKernels)
-        a.fail ("give kernel_size or kernel_sizes, not both");
-    if (! oneKernel && ! manyKernels)
-        throw ModelError (a.path() + ".kernel_size: missing");
-    if (oneKernel)
-    {
-        const int k = a.at ("kernel_size").positiveInt (maxDimension);
-        for (auto& l : s.layers)
-            l.kernel = k;
-    }
-    else
-    {
-        const JsonField ks = a.at ("kernel_sizes");
-        ks.arraySize (n);
-        for (std::size_t i = 0; i < n; ++i)
-            s.layers[i].kernel = ks[i].positiveInt (maxDimension);
-    }
-
-    perLayer (a, "activation", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].activation = Activation::parse (f); });
-
-    if (a.has ("gating_mode"))
-        perLayer (a, "gating_mode", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].gating = gatingNamed (f); });
-    else if (a.boolOr ("gated", false))
-        for (auto& l : s.layers)
-            l.gating = Gating::gated;
-
-    Activation sigmoid;
-    sigmoid.kind = ActivationKind::sigmoid;
-    for (auto& l : s.layers)
-        l.secondary = sigmoid;
-    if (a.has ("secondary_activation"))
-    {
-        const JsonField sec = a.at ("secondary_activation");
-        auto take = [&] (std::size_t i, const JsonField& f) {
-            if (s.layers[i].gating == Gating::none)
-                return; // ungated layers carry a placeholder here
-            if (! (f.json().is_null() || (f.isString() && f.string().empty())))
-                s.layers[i].secondary = Activation::parse (f);
-        };
-        if (sec.isArray())
-        {
-            sec.arraySize (n);
-            for (std::size_t i = 0; i < n; ++i)
-                take (i, JsonField (sec.json()[i], sec.path() + "[" + std::to_string (i) + "]"));
-        }
-        else
-            for (std::size_t i = 0; i < n; ++i)
-                take (i, sec);
-    }
 
     if (a.has ("head"))
     {
@@ -212,6 +199,73 @@ LayerArrayConfig parseArray (const JsonField& a)
                 s.slimChannels.push_back (c);
     }
     return s;
+}
+
+/** The layers of an array whose shape is read: a dilation each, and the
+    keys that hold one value per layer. */
+void parseArrayLayers (const JsonField& a, LayerArrayConfig& s)
+{
+    const JsonField dilations = a.at ("dilations");
+    const std::size_t n = dilations.arraySize();
+    if (n == 0)
+        dilations.fail ("must list at least one layer");
+    if (n > static_cast<std::size_t> (maxDimension))
+        dilations.fail ("too many layers");
+    s.layers.resize (n);
+    for (std::size_t i = 0; i < n; ++i)
+        s.layers[i].dilation = dilations[i].positiveInt (maxDilation);
+
+    const bool oneKernel = a.has ("kernel_size"), manyKernels = a.has ("kernel_sizes");
+    if (oneKernel && manyKernels)
+        a.fail ("give kernel_size or kernel_sizes, not both");
+    if (! oneKernel && ! manyKernels)
+        throw ModelError (a.path() + ".kernel_size: missing");
+    if (oneKernel)
+    {
+        const int k = a.at ("kernel_size").positiveInt (maxDimension);
+        for (auto& l : s.layers)
+            l.kernel = k;
+    }
+    else
+    {
+        const JsonField ks = a.at ("kernel_sizes");
+        ks.arraySize (n);
+        for (std::size_t i = 0; i < n; ++i)
+            s.layers[i].kernel = ks[i].positiveInt (maxDimension);
+    }
+
+    perLayer (a, "activation", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].activation = Activation::parse (f); });
+
+    if (a.has ("gating_mode"))
+        perLayer (a, "gating_mode", n, [&] (std::size_t i, const JsonField& f) { s.layers[i].gating = gatingNamed (f); });
+    else if (a.boolOr ("gated", false))
+        for (auto& l : s.layers)
+            l.gating = Gating::gated;
+
+    Activation sigmoid;
+    sigmoid.kind = ActivationKind::sigmoid;
+    for (auto& l : s.layers)
+        l.secondary = sigmoid;
+    if (a.has ("secondary_activation"))
+    {
+        const JsonField sec = a.at ("secondary_activation");
+        auto take = [&] (std::size_t i, const JsonField& f) {
+            if (s.layers[i].gating == Gating::none)
+                return; // ungated layers carry a placeholder here
+            if (! (f.json().is_null() || (f.isString() && f.string().empty())))
+                s.layers[i].secondary = Activation::parse (f);
+        };
+        if (sec.isArray())
+        {
+            sec.arraySize (n);
+            for (std::size_t i = 0; i < n; ++i)
+                take (i, JsonField (sec.json()[i], sec.path() + "[" + std::to_string (i) + "]"));
+        }
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                take (i, sec);
+    }
+
 }
 
 void checkArray (const LayerArrayConfig& s, const JsonField& a)
@@ -285,7 +339,7 @@ long long WaveNetConfig::receptiveField() const
     return rf;
 }
 
-WaveNetConfig parseWaveNetConfig (const JsonField& config)
+WaveNetConfig parseWaveNetConfig (const JsonField& config, std::size_t weightCount, const std::string& weightsPath, const LoadControl& control)
 {
     config.requireObject();
     WaveNetConfig net;
@@ -294,14 +348,29 @@ WaveNetConfig parseWaveNetConfig (const JsonField& config)
     const std::size_t n = layers.arraySize();
     if (n == 0)
         layers.fail ("must hold at least one layer array");
-    for (std::size_t i = 0; i < n; ++i)
-        net.arrays.push_back (parseArray (layers[i]));
-
+    std::vector<std::size_t> layerCounts (n, 0);
+    unsigned long long totalLayers = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
-        const LayerArrayConfig& s = net.arrays[i];
+        const nlohmann::json& a = layers.json()[i];
+        if (const auto d = a.is_object() ? a.find ("dilations") : a.end(); a.is_object() && d != a.end() && d->is_array())
+            layerCounts[i] = d->size();
+        totalLayers += layerCounts[i];
+    }
+    if (totalLayers > static_cast<unsigned long long> (maxWaveNetLayers))
+        layers.fail ("holds " + std::to_string (totalLayers) + " layers in all, more than the " + std::to_string (maxWaveNetLayers)
+                     + " a model may have");
+
+    const auto tooFew = [&] (const char* bound, unsigned long long expected) {
+        throw ModelError (weightsPath + ": expected " + bound + std::to_string (expected) + " values, found " + std::to_string (weightCount));
+    };
+    unsigned long long counted = 1; // head_scale
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        control.check();
+        net.arrays.push_back (parseArrayShape (layers[i]));
+        LayerArrayConfig& s = net.arrays[i];
         const JsonField a = layers[i];
-        checkArray (s, a);
         if (i == 0 && s.inputSize != net.inChannels)
             a.at ("input_size").fail ("must equal the model's input channels (" + std::to_string (net.inChannels) + ")");
         if (i > 0)
@@ -317,6 +386,15 @@ WaveNetConfig parseWaveNetConfig (const JsonField& config)
         }
         if (s.conditionSize != net.arrays[0].conditionSize)
             a.at ("condition_size").fail ("must be the same in every layer array");
+        // Every layer has a convolution weight and bias at least.
+        if (counted + 2ull * layerCounts[i] > weightCount)
+            tooFew ("at least ", counted + 2ull * layerCounts[i]);
+        parseArrayLayers (a, s);
+        checkArray (s, a);
+        // The last array's excess is reported exactly, with the head's, by checkWaveNet.
+        counted = saturatingAdd (counted, arrayWeightCount (s));
+        if (i + 1 < n && counted > weightCount)
+            tooFew ("more than ", counted - 1);
     }
 
     if (config.has ("head"))
@@ -351,46 +429,24 @@ std::vector<TensorShape> waveNetTensors (const WaveNetConfig& net)
 {
     std::vector<TensorShape> t;
     for (const auto& a : net.arrays)
-    {
-        t.push_back ({ a.channels, a.inputSize, 1, 1, false });
-        for (const auto& l : a.layers)
-        {
-            const int bg = a.gatedRows (l);
-            t.push_back ({ bg, a.channels, l.kernel, a.groupsInput, true });
-            t.push_back ({ bg, a.conditionSize, 1, a.groupsMixin, false });
-            if (a.layer1x1)
-                t.push_back ({ a.channels, a.bottleneck, 1, a.layer1x1Groups, true });
-            if (a.head1x1)
-                t.push_back ({ a.head1x1Out, a.bottleneck, 1, a.head1x1Groups, true });
-            for (int site = 0; site < filmSiteCount; ++site)
-            {
-                const FilmConfig& f = a.films[static_cast<std::size_t> (site)];
-                if (f.active)
-                    t.push_back ({ (f.shift ? 2 : 1) * a.filmRows (static_cast<FilmSite> (site), l), a.conditionSize, 1, f.groups, true });
-            }
-        }
-        t.push_back ({ a.headSize, a.headInputs(), a.headKernel, 1, a.headBias });
-    }
-    if (net.hasPostHead)
-    {
-        const auto& h = net.postHead;
-        for (std::size_t i = 0; i < h.kernels.size(); ++i)
-        {
-            const int cin = i == 0 ? net.arrays.back().headSize : h.channels;
-            const int cout = i + 1 == h.kernels.size() ? h.outChannels : h.channels;
-            t.push_back ({ cout, cin, h.kernels[i], 1, true });
-        }
-    }
+        forEachTensor (a, [&t] (const TensorShape& shape) { t.push_back (shape); });
+    forEachPostHeadTensor (net, [&t] (const TensorShape& shape) { t.push_back (shape); });
     return t;
+}
+
+unsigned long long arrayWeightCount (const LayerArrayConfig& array)
+{
+    unsigned long long count = 0;
+    forEachTensor (array, [&count] (const TensorShape& shape) { count = saturatingAdd (count, shape.count()); });
+    return count;
 }
 
 void checkWaveNet (const WaveNetConfig& net, std::size_t weightCount, const std::string& weightsPath)
 {
-    // Sizes are capped, so each count fits; the sum saturates instead of wrapping.
-    constexpr unsigned long long ceiling = 1ull << 60;
     unsigned long long expected = 1; // head_scale
-    for (const auto& t : waveNetTensors (net))
-        expected = expected + t.count() > ceiling ? ceiling : expected + t.count();
+    for (const auto& a : net.arrays)
+        expected = saturatingAdd (expected, arrayWeightCount (a));
+    forEachPostHeadTensor (net, [&expected] (const TensorShape& t) { expected = saturatingAdd (expected, t.count()); });
     if (expected != weightCount)
         throw ModelError (weightsPath + ": expected " + (expected == ceiling ? std::string ("more than 2^60") : std::to_string (expected))
                           + " values, found " + std::to_string (weightCount));

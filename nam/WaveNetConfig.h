@@ -1,10 +1,13 @@
 #pragma once
 
 #include "nam/Activation.h"
+#include "nam/LoadControl.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,8 +120,21 @@ struct TensorShape
     }
 };
 
-/** Reads and checks a WaveNet config; throws ModelError naming the key. */
-WaveNetConfig parseWaveNetConfig (const JsonField& config);
+/** The most layers a WaveNet may have over all its layer arrays, as many as
+    one array may hold: far beyond any real model (which has tens). */
+constexpr int maxWaveNetLayers = 1 << 16;
+
+/** Reads and checks a WaveNet config; throws ModelError naming the key.
+    A file's size must not decide what its configuration costs: the layer
+    count is checked before any layer is read, and each layer array's
+    weights against weightCount before the next array is read, so a config
+    the weights can't back is refused before it is built. control is asked
+    between layer arrays. */
+WaveNetConfig parseWaveNetConfig (const JsonField& config, std::size_t weightCount = std::numeric_limits<std::size_t>::max(),
+                                  const std::string& weightsPath = "weights", const LoadControl& control = LoadControl {});
+
+/** The weights of one layer array's tensors. */
+unsigned long long arrayWeightCount (const LayerArrayConfig& array);
 
 /** Every tensor of the model in weight order (head_scale not included). */
 std::vector<TensorShape> waveNetTensors (const WaveNetConfig& net);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "nam/LoadControl.h"
 #include "nam/dsp.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 namespace nam
@@ -13,26 +14,17 @@ namespace nam
     times its size in memory. Files beyond this are refused unread. */
 constexpr std::uintmax_t maxModelFileBytes = std::uintmax_t { 64 } << 20;
 
-/** Reads, validates and builds the model in a .nam file. Throws an exception
-    derived from std::exception, saying what is wrong and where, for any file it
-    cannot play: ModelError (or UnsupportedModelError, ModelFileTooLargeError)
-    for the file, std::bad_alloc when memory runs out. Not real-time safe. */
+/** Validates and builds the model whose .nam text is `data`. Throws an
+    exception derived from std::exception, saying what is wrong and where, for
+    any text it cannot play: ModelError (or UnsupportedModelError,
+    ModelTooDemandingError, ModelFileTooLargeError) for the text,
+    std::bad_alloc when memory runs out (before the parse when the parse
+    could not finish), LoadCancelled when `control` says the load is no
+    longer wanted. Not real-time safe. */
+std::unique_ptr<DSP> get_dsp (const char* data, std::size_t size, const LoadControl& control);
+
+/** Reads the .nam file and builds its model, as above. The file is opened
+    without waiting and checked on the open descriptor: anything but a
+    regular file is refused at once, a file over maxModelFileBytes unread. */
 std::unique_ptr<DSP> get_dsp (const std::filesystem::path& modelFile);
-
-/** What a caller can say to a load while it runs. */
-struct LoadControl
-{
-    /** Asked between the steps; true ends the load with LoadCancelled. */
-    std::function<bool()> cancelled;
-};
-
-/** A load stopped because its caller no longer wants it. */
-class LoadCancelled : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "model load cancelled"; }
-};
-
-/** As get_dsp, from the file's text already in memory. */
-std::unique_ptr<DSP> get_dsp (const char* data, std::size_t size, const LoadControl& control = {});
 } // namespace nam
