@@ -105,6 +105,12 @@ struct FakeRecipe
         {
             std::unique_lock<std::mutex> l (gates().lock);
             gates().mostBuildingAtOnce = std::max (gates().mostBuildingAtOnce, ++gates().building);
+            if (text.startsWith ("stubborn-gate"))
+            {
+                // A step that never asks whether it is still wanted.
+                gates().reach (file.getFileName() + " build");
+                gates().changed.wait (l, [&] { return gates().open.count (file.getFileName()) > 0; });
+            }
             if (text.startsWith ("build-gate"))
             {
                 gates().reach (file.getFileName() + " build");
@@ -337,7 +343,8 @@ TEST_F (SlotTest, ClosingDuringALoadReturnsPromptlyAndTheLoaderTouchesNothingAft
         const char* gate;
     };
     for (const auto& c : { Case { "stuck in a read", "read-gate", "close-read.nam read" },
-                           Case { "busy in a build", "build-gate", "close-build.nam build" } })
+                           Case { "busy in a build", "build-gate", "close-build.nam build" },
+                           Case { "in a step that never asks", "stubborn-gate", "close-stubborn.nam build" } })
     {
         SCOPED_TRACE (c.what);
         auto slot = std::make_unique<Slot> ([settled] { ++*settled; });
@@ -346,9 +353,29 @@ TEST_F (SlotTest, ClosingDuringALoadReturnsPromptlyAndTheLoaderTouchesNothingAft
         ASSERT_TRUE (gates().waitUntilReached (c.gate));
         const int before = *settled;
 
-        const auto start = Clock::now();
-        slot.reset();
-        EXPECT_LT (Clock::now() - start, 2 * Slot::closeLimit) << "a host closing a project must not wait for a load";
+        // Closed on a thread of its own, so a wait far beyond the bound fails
+        // here instead of holding the test up.
+        struct Closing
+        {
+            std::mutex lock;
+            std::condition_variable ended;
+            bool done = false;
+        };
+        auto closing = std::make_shared<Closing>();
+        std::thread ([closing, doomed = std::shared_ptr<Slot> (std::move (slot))]() mutable {
+            doomed.reset();
+            const std::lock_guard<std::mutex> l (closing->lock);
+            closing->done = true;
+            closing->ended.notify_all();
+        }).detach();
+        {
+            std::unique_lock<std::mutex> l (closing->lock);
+            // What a host closing a project can afford to wait: twice the
+            // slot's bound as it is meant to be.
+            constexpr std::chrono::milliseconds hostPatience { 500 };
+            ASSERT_TRUE (closing->ended.wait_for (l, hostPatience, [&] { return closing->done; }))
+                << "a host closing a project must not wait for a load";
+        }
 
         // The step ends after the slot is gone: the loader reports nothing
         // and (under AddressSanitizer) touches nothing freed.
