@@ -3,7 +3,7 @@
 # to its own folder and to those below it, never above: an include that goes
 # the wrong way fails to compile, and a call that goes the wrong way fails to
 # link. The project root itself is on no layer's include path.
-set(VANDREL_LAYERS common nam dsp platform processor ui editor standalone)
+set(VANDREL_LAYERS isa common nam dsp platform processor ui editor standalone)
 
 # The include root of `layer`: <build>/layers/<layer>/ with one link for each
 # folder the layer may include from.
