@@ -4,7 +4,7 @@
 # theirs in turn, never to any other: an include that goes the wrong way, or
 # sideways to a layer not declared, fails to compile, and a call that does
 # fails to link. The project root itself is on no layer's include path.
-set(VANDREL_LAYERS isa common nam dsp platform processor ui editor standalone)
+set(VANDREL_LAYERS isa nam dsp platform processor design ui editor standalone)
 
 # The layers `layer` may reach: those it declared and theirs, transitively.
 function(vandrel_layer_reach layer out)

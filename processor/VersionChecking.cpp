@@ -1,9 +1,21 @@
 #include "processor/VersionChecking.h"
 
-#include "common/SharedConstants.h"
+#ifndef VANDREL_SERVICE_BASE_URL
+  // Build setting; the "ServiceURL" settings key overrides it at run time.
+  #define VANDREL_SERVICE_BASE_URL "https://service.orbek-engineering.com"
+#endif
 
 namespace
 {
+/** The words of the update service's address after its origin. */
+namespace ServicePaths
+{
+constexpr const char* separator = "/";
+constexpr const char* api = "api";
+constexpr const char* services = "services";
+constexpr const char* checkVersion = "checkversion";
+} // namespace ServicePaths
+
 juce::CriticalSection& overrideLock()
 {
     static juce::CriticalSection instance;
@@ -71,7 +83,7 @@ void VersionChecking::cancel()
 
 juce::String VersionChecking::getDefaultServiceUrl()
 {
-    return ServicePaths::defaultBaseUrl;
+    return VANDREL_SERVICE_BASE_URL;
 }
 
 void VersionChecking::setServiceUrlOverride (const juce::String& baseUrl)
