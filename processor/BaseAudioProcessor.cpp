@@ -4,7 +4,6 @@
 #include "processor/OutsideDataReader.h"
 #include "processor/ParameterJson.h"
 #include "processor/StateIds.h"
-#include "processor/VersionChecking.h"
 
 #include <cmath>
 
@@ -69,7 +68,6 @@ BaseAudioProcessor::BaseAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
     settingsFile = std::make_unique<OrbekSystem::SettingsFile> (settingsOptions (instanceRegistry.getLock()));
-    VersionChecking::setServiceUrlOverride (settingsFile->getValue ("ServiceURL", {}));
 }
 
 BaseAudioProcessor::~BaseAudioProcessor()

@@ -70,7 +70,7 @@ TEST_P (AudioSettingsWiring, OnlyTheStandaloneProgramsEditorOpensItsAudioSetting
     const auto& c = GetParam();
     installProductEditor();
     OrbekNAMAudioProcessor processor;
-    vandrel::test::keepOffTheNetwork();
+    vandrel::test::keepOffTheNetwork (processor);
 
     std::unique_ptr<FakeAudioSettingsHost> host;
     if (c.hostRuns)
