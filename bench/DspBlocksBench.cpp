@@ -28,23 +28,12 @@ void setRealTimeFactor (benchmark::State& state, double framesPerIteration)
     state.counters["realtime_x"] = benchmark::Counter (framesPerIteration / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const char* setName (FirKernel::InstructionSet set)
-{
-    switch (set)
-    {
-        case FirKernel::InstructionSet::Avx512: return "avx512";
-        case FirKernel::InstructionSet::Avx2: return "avx2";
-        case FirKernel::InstructionSet::Baseline: break;
-    }
-    return "baseline";
-}
-
 /** Arguments: block size, instruction set (0 baseline, 1 AVX2, 2 AVX-512,
     -1 what calibration picked, printed first). */
 void irConvolver8192Taps (benchmark::State& state)
 {
     const auto block = static_cast<int> (state.range (0));
-    const auto set = state.range (1) < 0 ? FirKernelCalibration::calibrate() : static_cast<FirKernel::InstructionSet> (state.range (1));
+    const auto set = state.range (1) < 0 ? FirKernelCalibration::calibrate() : static_cast<isa::InstructionSet> (state.range (1));
     std::vector<float> ir (8192);
     for (std::size_t i = 0; i < ir.size(); ++i)
         ir[i] = std::exp (-0.0007f * static_cast<float> (i)) * std::sin (0.13f * static_cast<float> (i));
@@ -66,7 +55,7 @@ BENCHMARK (irConvolver8192Taps)
     ->Unit (benchmark::kMicrosecond);
 
 const bool announced = [] {
-    std::printf ("FIR sum: calibration picked %s\n", setName (FirKernelCalibration::calibrate()));
+    std::printf ("FIR sum: calibration picked %s\n", isa::nameOf (FirKernelCalibration::calibrate()));
     return true;
 }();
 

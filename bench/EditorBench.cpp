@@ -9,7 +9,6 @@
 #include "processor/ConnectivityProbe.h"
 #include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
-#include "processor/VersionChecking.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
@@ -76,7 +75,7 @@ std::unique_ptr<OrbekNAMAudioProcessor> makeProcessor()
     auto processor = std::make_unique<OrbekNAMAudioProcessor>();
     processor->getSettingsFile()->setValue ("namLibraryRoots", library.getFullPathName());
     processor->getSettingsFile()->setValue ("irLibraryRoots", juce::String());
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    processor->getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
     return processor;
 }

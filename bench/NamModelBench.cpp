@@ -92,17 +92,6 @@ double multiplyAddsPerSample (const std::filesystem::path& file)
     return multiplyAddsPerSample (nlohmann::json::parse (in));
 }
 
-const char* isaName (nam::Isa isa)
-{
-    switch (isa)
-    {
-        case nam::Isa::avx512: return "avx512";
-        case nam::Isa::avx2: return "avx2";
-        case nam::Isa::baseline: break;
-    }
-    return "baseline";
-}
-
 /** Arguments: block size, instruction set (-1: the process default). */
 void playModel (benchmark::State& state, const std::string& name)
 {
@@ -113,14 +102,14 @@ void playModel (benchmark::State& state, const std::string& name)
         return;
     }
     const int block = static_cast<int> (state.range (0));
-    const int isa = static_cast<int> (state.range (1));
-    if (isa > static_cast<int> (nam::bestIsa()))
+    const int set = static_cast<int> (state.range (1));
+    if (set > static_cast<int> (isa::bestIsa()))
     {
         state.SkipWithError ("instruction set not available on this CPU");
         return;
     }
-    if (isa >= 0)
-        nam::setActiveIsa (static_cast<nam::Isa> (isa));
+    if (set >= 0)
+        nam::setActiveIsa (static_cast<nam::Isa> (set));
     auto model = nam::get_dsp (file);
     nam::useCalibratedKernels();
     model->Reset (48000.0, block);
@@ -164,8 +153,8 @@ const bool registered = [] {
     const nam::KernelChoice choice = nam::calibrateKernels();
     const double ms = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
     std::printf ("widest instruction set: %s; calibration (%.1f ms) picked layer %s, head %s, dense %s, lstm %s\n",
-                 isaName (nam::bestIsa()), ms, isaName (choice.of (nam::KernelFamily::layer)), isaName (choice.of (nam::KernelFamily::head)),
-                 isaName (choice.of (nam::KernelFamily::dense)), isaName (choice.of (nam::KernelFamily::lstm)));
+                 isa::nameOf (isa::bestIsa()), ms, isa::nameOf (choice.of (nam::KernelFamily::layer)), isa::nameOf (choice.of (nam::KernelFamily::head)),
+                 isa::nameOf (choice.of (nam::KernelFamily::dense)), isa::nameOf (choice.of (nam::KernelFamily::lstm)));
     for (const char* name : { "wavenet_a1_standard", a2Name, "wavenet", "lstm", "wavenet_a2_max", "wavenet_condition_dsp", "slimmable_wavenet" })
         benchmark::RegisterBenchmark ((std::string ("Play/") + name).c_str(), [name] (benchmark::State& s) { playModel (s, name); })
             ->ArgNames ({ "block", "isa" })

@@ -74,18 +74,13 @@ void processChain (benchmark::State& state, Chain chain)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
-const char* isaName (int isa)
-{
-    return isa == 2 ? "avx512" : isa == 1 ? "avx2" : "baseline";
-}
-
 /** The processor runs both calibrations when it is built; say what they picked. */
 const bool announced = [] {
     const nam::KernelChoice k = nam::calibrateKernels();
     std::printf ("calibration picked: model layer %s, head %s, dense %s, lstm %s; FIR sum %s\n",
-                 isaName (static_cast<int> (k.of (nam::KernelFamily::layer))), isaName (static_cast<int> (k.of (nam::KernelFamily::head))),
-                 isaName (static_cast<int> (k.of (nam::KernelFamily::dense))), isaName (static_cast<int> (k.of (nam::KernelFamily::lstm))),
-                 isaName (static_cast<int> (FirKernelCalibration::calibrate())));
+                 isa::nameOf (k.of (nam::KernelFamily::layer)), isa::nameOf (k.of (nam::KernelFamily::head)),
+                 isa::nameOf (k.of (nam::KernelFamily::dense)), isa::nameOf (k.of (nam::KernelFamily::lstm)),
+                 isa::nameOf (FirKernelCalibration::calibrate()));
     return true;
 }();
 

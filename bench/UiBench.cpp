@@ -5,7 +5,6 @@
 #include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "ui/BaseAudioProcessorEditor.h"
-#include "processor/VersionChecking.h"
 #include "tests/ui/DemoEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -39,9 +38,9 @@ void ensureJuce()
 }
 
 /** Nothing listens there: an automatic update check fails at once. */
-void keepOffTheNetwork()
+void keepOffTheNetwork (BaseAudioProcessor& processor)
 {
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    processor.getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
 }
 
@@ -51,7 +50,7 @@ struct Fixture
     {
         ensureJuce();
         processor = std::make_unique<vandrel::test::UiTestProcessor>();
-        keepOffTheNetwork();
+        keepOffTheNetwork (*processor);
     }
 
     std::unique_ptr<vandrel::test::UiTestProcessor> processor;
@@ -108,7 +107,7 @@ void BM_ProductFullRepaint (benchmark::State& state)
     ensureJuce();
     installProductEditor();
     OrbekNAMAudioProcessor product;
-    keepOffTheNetwork();
+    keepOffTheNetwork (product);
     std::unique_ptr<juce::AudioProcessorEditor> editor (product.createEditor());
     if (auto* frame = dynamic_cast<OrbekUI::BaseAudioProcessorEditor*> (editor.get()))
         frame->setScale ((float) state.range (0) / 100.0f, false);

@@ -2,9 +2,14 @@
 # compiled once and linked by both deliverables and by the tests. The
 # plug-in links the layers up to the editor; only the standalone program
 # links the standalone shell.
-vandrel_add_layer(platform BELOW common LIBS vandrel_juce)
-vandrel_add_layer(processor BELOW platform dsp nam common LIBS vandrel_juce)
-vandrel_add_layer(ui BELOW processor LIBS vandrel_resources)
+vandrel_add_layer(platform LIBS vandrel_juce)
+# The product's name, maker and version, for every layer from the lowest that names them up.
+target_compile_definitions(vandrel_platform PUBLIC
+    VANDREL_PRODUCT_NAME="${VANDREL_PRODUCT_NAME}"
+    VANDREL_COMPANY_NAME="${VANDREL_COMPANY_NAME}"
+    VANDREL_VERSION_STRING="${PROJECT_VERSION}")
+vandrel_add_layer(processor BELOW platform dsp nam LIBS vandrel_juce)
+vandrel_add_layer(ui BELOW processor design LIBS vandrel_resources)
 vandrel_add_layer(editor BELOW ui)
 vandrel_add_layer(standalone BELOW editor)
 

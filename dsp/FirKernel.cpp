@@ -4,40 +4,13 @@
 #include <emmintrin.h>
 #endif
 
-FirKernel::InstructionSet FirKernel::best() noexcept
-{
-    if (isAvailable (InstructionSet::Avx512))
-        return InstructionSet::Avx512;
-    if (isAvailable (InstructionSet::Avx2))
-        return InstructionSet::Avx2;
-    return InstructionSet::Baseline;
-}
-
-bool FirKernel::isAvailable (InstructionSet set) noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    switch (set)
-    {
-        case InstructionSet::Baseline: return true;
-        // Every extension the set's target attribute names, and those it
-        // implies: target ("avx512f") lets the compiler use AVX2 there too.
-        case InstructionSet::Avx2: return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-        case InstructionSet::Avx512:
-            return __builtin_cpu_supports ("avx512f") && isAvailable (InstructionSet::Avx2);
-    }
-    return false;
-#else
-    return set == InstructionSet::Baseline;
-#endif
-}
-
-void FirKernel::run (InstructionSet set, const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept
+void FirKernel::run (isa::InstructionSet set, const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept
 {
     switch (set)
     {
-        case InstructionSet::Avx512: return runAvx512 (taps, span, history, out, frames);
-        case InstructionSet::Avx2: return runAvx2 (taps, span, history, out, frames);
-        case InstructionSet::Baseline: break;
+        case isa::InstructionSet::avx512: return runAvx512 (taps, span, history, out, frames);
+        case isa::InstructionSet::avx2: return runAvx2 (taps, span, history, out, frames);
+        case isa::InstructionSet::baseline: break;
     }
     runBaseline (taps, span, history, out, frames);
 }

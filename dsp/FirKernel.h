@@ -1,5 +1,7 @@
 #pragma once
 
+#include "isa/InstructionSet.h"
+
 #include <cstddef>
 
 /** The inner loop of the impulse-response convolver: a direct FIR sum over a
@@ -14,25 +16,13 @@
 class FirKernel
 {
 public:
-    enum class InstructionSet
-    {
-        Baseline,
-        Avx2,
-        Avx512
-    };
-
     static constexpr std::size_t tileFrames = 64;
     static constexpr std::size_t spanStep = 16;
     static constexpr std::size_t historyAlignment = 16; // in floats: 64 bytes
 
-    /** The widest instruction set this CPU runs. */
-    static InstructionSet best() noexcept;
-
-    static bool isAvailable (InstructionSet set) noexcept;
-
-    /** Runs the sum with the given instruction set, which must be available.
-        Audio thread; never allocates. */
-    static void run (InstructionSet set, const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept;
+    /** Runs the sum with the given instruction set, which this CPU must run
+        (isa::runs). Audio thread; never allocates. */
+    static void run (isa::InstructionSet set, const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept;
 
     static void runBaseline (const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept;
     static void runAvx2 (const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept;

@@ -9,7 +9,7 @@ namespace
     The window tap k needs for accumulator r + 1 is the one tap k + 8 needs for
     accumulator r, so nine loads feed sixteen multiply-adds; unaligned loads
     that split across cache lines make the loads the limit, not the FMAs. */
-__attribute__ ((target ("avx2,fma"), always_inline)) inline void tapPair (const float* taps, const float* w, __m256 (&acc)[8])
+__attribute__ ((always_inline)) inline void tapPair (const float* taps, const float* w, __m256 (&acc)[8])
 {
     const __m256 ta = _mm256_broadcast_ss (taps);
     const __m256 tb = _mm256_broadcast_ss (taps + 8);
@@ -29,11 +29,7 @@ __attribute__ ((target ("avx2,fma"), always_inline)) inline void tapPair (const 
 }
 } // namespace
 
-__attribute__ ((target ("avx2,fma"))) void FirKernel::runAvx2 (const float* taps,
-                                                                std::size_t span,
-                                                                const float* history,
-                                                                float* out,
-                                                                std::size_t frames) noexcept
+void FirKernel::runAvx2 (const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept
 {
     for (std::size_t j0 = 0; j0 < frames; j0 += tileFrames)
     {

@@ -17,7 +17,7 @@ namespace
     windows are cut from aligned loads with valignd instead of being loaded
     unaligned, which would split almost every load across two cache lines. */
 template <int S>
-__attribute__ ((target ("avx512f"), always_inline)) inline void step (const float* taps,
+__attribute__ ((always_inline)) inline void step (const float* taps,
                                                                        __m512 v0, __m512 v1, __m512 v2, __m512 v3, __m512 v4,
                                                                        __m512& a0, __m512& a1, __m512& a2, __m512& a3)
 {
@@ -39,7 +39,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void step (const floa
 }
 
 template <int... S>
-__attribute__ ((target ("avx512f"), always_inline)) inline void group (const float* taps,
+__attribute__ ((always_inline)) inline void group (const float* taps,
                                                                         const float* x,
                                                                         __m512& a0, __m512& a1, __m512& a2, __m512& a3,
                                                                         std::integer_sequence<int, S...>)
@@ -58,11 +58,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void group (const flo
 // leaves most of the FMA pipes idle.
 constexpr std::size_t sideBySide = 4;
 
-__attribute__ ((target ("avx512f"))) void FirKernel::runAvx512 (const float* taps,
-                                                                 std::size_t span,
-                                                                 const float* history,
-                                                                 float* out,
-                                                                 std::size_t frames) noexcept
+void FirKernel::runAvx512 (const float* taps, std::size_t span, const float* history, float* out, std::size_t frames) noexcept
 {
     constexpr std::size_t block = sideBySide * spanStep;
     for (std::size_t j0 = 0; j0 < frames; j0 += tileFrames)

@@ -1,6 +1,7 @@
 #include "dsp/FirKernelCalibration.h"
 
-#include <algorithm>
+#include "isa/FastestSet.h"
+
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -34,7 +35,7 @@ struct Workload
     Floats history = alignedFloats (workloadTaps + 3 * FirKernel::tileFrames + FirKernel::spanStep, 0.01f);
     Floats out = alignedFloats (workloadFrames, 0.0f);
 
-    double time (FirKernel::InstructionSet set)
+    double time (isa::InstructionSet set)
     {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
@@ -44,51 +45,24 @@ struct Workload
 };
 } // namespace
 
-std::vector<FirKernelCalibration::InstructionSet> FirKernelCalibration::availableSets()
-{
-    std::vector<InstructionSet> sets;
-    for (auto set : { InstructionSet::Baseline, InstructionSet::Avx2, InstructionSet::Avx512 })
-        if (FirKernel::isAvailable (set))
-            sets.push_back (set);
-    return sets;
-}
-
-FirKernelCalibration::InstructionSet FirKernelCalibration::chooseFastest (const std::vector<InstructionSet>& candidates, const Timer& timer, int rounds)
-{
-    if (candidates.empty())
-        return InstructionSet::Baseline;
-    std::vector<double> fastest (candidates.size(), 0.0);
-    for (int r = 0; r < rounds; ++r)
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-        {
-            const double t = timer (candidates[i]);
-            fastest[i] = r == 0 ? t : std::min (fastest[i], t);
-        }
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < candidates.size(); ++i)
-        if (fastest[i] < fastest[best])
-            best = i;
-    return candidates[best];
-}
-
-double FirKernelCalibration::timeWorkload (InstructionSet set)
+double FirKernelCalibration::timeWorkload (isa::InstructionSet set)
 {
     // A set the CPU lacks would die at its first instruction.
-    if (! FirKernel::isAvailable (set))
+    if (! isa::runs (set))
         return std::numeric_limits<double>::infinity();
     Workload w;
     return w.time (set);
 }
 
-FirKernelCalibration::InstructionSet FirKernelCalibration::calibrate()
+isa::InstructionSet FirKernelCalibration::calibrate()
 {
-    static const InstructionSet chosen = [] {
+    static const isa::InstructionSet chosen = [] {
         Workload w;
-        const auto sets = availableSets();
+        const auto sets = isa::availableSets();
         // One untimed pass brings code and data into the caches.
         for (auto set : sets)
             w.time (set);
-        return chooseFastest (sets, [&w] (InstructionSet set) { return w.time (set); }, calibrationRounds);
+        return isa::chooseFastest (sets, [&w] (isa::InstructionSet set) { return w.time (set); }, calibrationRounds);
     }();
     return chosen;
 }

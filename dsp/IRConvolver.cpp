@@ -116,9 +116,9 @@ void IRConvolver::setup()
     order = tapCount > 0 ? tapCount - 1 : 0;
 }
 
-bool IRConvolver::useInstructionSet (FirKernel::InstructionSet set) noexcept
+bool IRConvolver::useInstructionSet (isa::InstructionSet set) noexcept
 {
-    if (! FirKernel::isAvailable (set))
+    if (! isa::runs (set))
         return false;
     instructionSet = set;
     return true;

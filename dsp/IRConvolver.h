@@ -68,7 +68,7 @@ public:
     /** Picks the inner loop's instruction set (the default is the one
         FirKernelCalibration found fastest); returns false, changing nothing,
         when the CPU lacks it. */
-    bool useInstructionSet (FirKernel::InstructionSet set) noexcept;
+    bool useInstructionSet (isa::InstructionSet set) noexcept;
 
 private:
     struct AlignedDeleter
@@ -102,5 +102,5 @@ private:
     std::vector<std::vector<float>> outputs;
     std::vector<float*> outputPointers;
 
-    FirKernel::InstructionSet instructionSet = FirKernelCalibration::calibrate();
+    isa::InstructionSet instructionSet = FirKernelCalibration::calibrate();
 };

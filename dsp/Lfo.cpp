@@ -1,5 +1,7 @@
 #include "dsp/Lfo.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace OrbekDSP

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SharedConstants.h"
+#include "dsp/NoteDivision.h"
 
 namespace OrbekDSP
 {

@@ -1,7 +1,7 @@
 #include "editor/MainComponent.h"
 
-#include "common/BrandColours.h"
-#include "common/PanelLayout.h"
+#include "design/BrandColours.h"
+#include "design/PanelLayout.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/ParameterIds.h"
 #include "ui/BubbleLayout.h"

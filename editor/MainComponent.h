@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PanelLayout.h"
+#include "design/PanelLayout.h"
 #include "editor/AssetSelector.h"
 #include "editor/CustomIconButton.h"
 #include "editor/CustomStaticIcon.h"

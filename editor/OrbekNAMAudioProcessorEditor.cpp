@@ -1,6 +1,6 @@
 #include "editor/OrbekNAMAudioProcessorEditor.h"
 
-#include "common/BrandColours.h"
+#include "design/BrandColours.h"
 #include "editor/LibraryRoots.h"
 #include "editor/ProductCredits.h"
 #include "editor/ToolBar.h"

@@ -2,7 +2,8 @@
 
 #include "nam/AlignedBuffer.h"
 
-#include <algorithm>
+#include "isa/FastestSet.h"
+
 #include <chrono>
 
 namespace nam
@@ -157,34 +158,13 @@ struct Workloads
 };
 } // namespace
 
-std::vector<Isa> availableIsas()
-{
-    std::vector<Isa> isas;
-    for (Isa isa : { Isa::baseline, Isa::avx2, Isa::avx512 })
-        if (static_cast<int> (isa) <= static_cast<int> (bestIsa()))
-            isas.push_back (isa);
-    return isas;
-}
-
 KernelChoice chooseFastest (const std::vector<Isa>& candidates, const WorkloadTimer& timer, int rounds)
 {
-    KernelChoice choice = KernelChoice::all (candidates.empty() ? Isa::baseline : candidates.front());
+    KernelChoice choice = KernelChoice::all (Isa::baseline);
     for (int f = 0; f < kernelFamilyCount; ++f)
     {
         const auto family = static_cast<KernelFamily> (f);
-        std::vector<double> fastest (candidates.size(), 0.0);
-        for (int r = 0; r < rounds; ++r)
-            for (std::size_t i = 0; i < candidates.size(); ++i)
-            {
-                const double t = timer (family, candidates[i]);
-                fastest[i] = r == 0 ? t : std::min (fastest[i], t);
-            }
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < candidates.size(); ++i)
-            if (fastest[i] < fastest[best])
-                best = i;
-        if (! candidates.empty())
-            choice.isa[f] = candidates[best];
+        choice.isa[f] = isa::chooseFastest (candidates, [&timer, family] (Isa set) { return timer (family, set); }, rounds);
     }
     return choice;
 }
@@ -199,7 +179,7 @@ KernelChoice calibrateKernels()
 {
     static const KernelChoice choice = [] {
         Workloads w;
-        const auto isas = availableIsas();
+        const auto isas = isa::availableSets();
         // One untimed pass brings code and data into the caches.
         for (int f = 0; f < kernelFamilyCount; ++f)
             for (Isa isa : isas)

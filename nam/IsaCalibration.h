@@ -10,13 +10,8 @@ namespace nam
 /** Seconds one run of a family's workload took on one instruction set. */
 using WorkloadTimer = std::function<double (KernelFamily, Isa)>;
 
-/** The instruction sets this CPU runs, narrowest first. */
-std::vector<Isa> availableIsas();
-
-/** For every family, the candidate whose fastest of `rounds` timings is the
-    least. Each round times every candidate in turn, so a busy spell of the
-    machine falls on all of them alike, and the minimum discards the runs it
-    slowed. A tie goes to the earlier candidate. */
+/** For every family, isa::chooseFastest over that family's workload: what is
+    fastest for one shape of work need not be for another on the same CPU. */
 KernelChoice chooseFastest (const std::vector<Isa>& candidates, const WorkloadTimer& timer, int rounds);
 
 /** One run of the family's small fixed workload (shaped like the models'

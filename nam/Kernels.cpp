@@ -19,10 +19,9 @@ const Kernels& kernelsFor (Isa isa)
     return detail::baselineKernels();
 }
 
-Isa capped (Isa isa)
+Isa capped (Isa set)
 {
-    const Isa best = bestIsa();
-    return static_cast<int> (isa) > static_cast<int> (best) ? best : isa;
+    return isa::runs (set) ? set : isa::bestIsa();
 }
 
 // Set while a test or benchmark forces one instruction set.
@@ -32,23 +31,6 @@ std::atomic<const Kernels*>& forcedKernels()
     return forced;
 }
 } // namespace
-
-Isa bestIsa()
-{
-#if defined(__x86_64__) || defined(_M_X64)
-    __builtin_cpu_init();
-    // Every extension a set's file is compiled with (nam/CMakeLists.txt): the
-    // compiler may use any of them anywhere in that file. The checks also see
-    // whether the OS saves the wide registers.
-    const bool avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    if (avx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
-        && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512bw"))
-        return Isa::avx512;
-    if (avx2)
-        return Isa::avx2;
-#endif
-    return Isa::baseline;
-}
 
 Kernels composeKernels (const KernelChoice& choice)
 {

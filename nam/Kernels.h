@@ -1,14 +1,11 @@
 #pragma once
 
+#include "isa/InstructionSet.h"
+
 namespace nam
 {
-/** Instruction sets the hot loops are built for. */
-enum class Isa
-{
-    baseline, // x86-64-v2 (SSE4.2), runs everywhere
-    avx2,     // AVX2 + FMA
-    avx512    // AVX-512 F/VL/DQ/BW
-};
+/** The instruction sets the hot loops are built for, as the model runtime names them. */
+using Isa = isa::InstructionSet;
 
 /** One input of a matrix product: y[:, t] += w . x[:, t]. w holds cin columns
     of coutPad floats each; x is frame-major, xStride floats per frame, and
@@ -152,8 +149,6 @@ struct Kernels
     bool (*layer) (const LayerJob&);
 };
 
-/** The widest instruction set this CPU runs. */
-Isa bestIsa();
 /** Every family's kernels from the instruction sets `choice` names (each
     capped at what the CPU runs). */
 Kernels composeKernels (const KernelChoice& choice);

@@ -3,8 +3,7 @@
 #include "processor/DataFolders.h"
 #include "processor/OutsideDataReader.h"
 #include "processor/ParameterJson.h"
-#include "common/SharedConstants.h"
-#include "processor/VersionChecking.h"
+#include "processor/StateIds.h"
 
 #include <cmath>
 
@@ -41,18 +40,18 @@ void completeParameters (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
 {
     for (auto* parameter : treeParameters (tree))
     {
-        auto child = state.getChildWithProperty (SharedIds::id, parameter->paramID);
+        auto child = state.getChildWithProperty (StateIds::id, parameter->paramID);
         if (! child.isValid())
         {
-            child = juce::ValueTree (SharedIds::PARAM);
-            child.setProperty (SharedIds::id, parameter->paramID, nullptr);
+            child = juce::ValueTree (StateIds::PARAM);
+            child.setProperty (StateIds::id, parameter->paramID, nullptr);
             state.appendChild (child, nullptr);
         }
-        const auto value = child.getProperty (SharedIds::value);
+        const auto value = child.getProperty (StateIds::value);
         if (value.isBool()) // a switch written by hand as true or false
-            child.setProperty (SharedIds::value, static_cast<bool> (value) ? 1.0 : 0.0, nullptr);
+            child.setProperty (StateIds::value, static_cast<bool> (value) ? 1.0 : 0.0, nullptr);
         else if (! isNumber (value))
-            child.setProperty (SharedIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            child.setProperty (StateIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 }
 
@@ -69,7 +68,6 @@ BaseAudioProcessor::BaseAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
     settingsFile = std::make_unique<OrbekSystem::SettingsFile> (settingsOptions (instanceRegistry.getLock()));
-    VersionChecking::setServiceUrlOverride (settingsFile->getValue ("ServiceURL", {}));
 }
 
 BaseAudioProcessor::~BaseAudioProcessor()
@@ -142,9 +140,9 @@ void BaseAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto parameters = getValueTreeState().copyState();
 
     auto state = std::make_unique<juce::DynamicObject>();
-    state->setProperty (SharedIds::presetName, presetsLibrary.getCurrentPreset().name);
-    state->setProperty (SharedIds::userPreset, presetsLibrary.isUserPreset());
-    state->setProperty (SharedIds::modifiedPreset, presetsLibrary.isModified());
+    state->setProperty (StateIds::presetName, presetsLibrary.getCurrentPreset().name);
+    state->setProperty (StateIds::userPreset, presetsLibrary.isUserPreset());
+    state->setProperty (StateIds::modifiedPreset, presetsLibrary.isModified());
     saveExtraState (state.get());
     OrbekSystem::parametersToJson (*state, parameters);
     // Every parameter is written as its number, whatever the tree holds.
@@ -168,24 +166,24 @@ void BaseAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (object == nullptr)
         return;
 
-    const bool userPreset = static_cast<bool> (object->getProperty (SharedIds::userPreset));
-    object->removeProperty (SharedIds::userPreset);
+    const bool userPreset = static_cast<bool> (object->getProperty (StateIds::userPreset));
+    object->removeProperty (StateIds::userPreset);
 
-    if (object->hasProperty (SharedIds::presetName))
+    if (object->hasProperty (StateIds::presetName))
     {
-        const auto name = object->getProperty (SharedIds::presetName).toString();
+        const auto name = object->getProperty (StateIds::presetName).toString();
         const auto* entry = findByName (userPreset ? presetsLibrary.getUserPresetList()
                                                    : presetsLibrary.getFactoryPresetList(),
                                         name);
         if (entry != nullptr && entry->id != 0)
             presetsLibrary.restoreCurrentPreset (entry->id);
-        object->removeProperty (SharedIds::presetName);
+        object->removeProperty (StateIds::presetName);
     }
 
-    if (object->hasProperty (SharedIds::modifiedPreset))
+    if (object->hasProperty (StateIds::modifiedPreset))
     {
-        presetsLibrary.setModified (static_cast<bool> (object->getProperty (SharedIds::modifiedPreset)));
-        object->removeProperty (SharedIds::modifiedPreset);
+        presetsLibrary.setModified (static_cast<bool> (object->getProperty (StateIds::modifiedPreset)));
+        object->removeProperty (StateIds::modifiedPreset);
     }
 
     loadExtraState (object);

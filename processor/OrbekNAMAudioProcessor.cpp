@@ -1,7 +1,5 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 
-
-#include "common/SharedConstants.h"
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
 #include "processor/AssetMessages.h"

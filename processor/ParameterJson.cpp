@@ -1,14 +1,14 @@
 #include "processor/ParameterJson.h"
 
-#include "common/SharedConstants.h"
+#include "processor/StateIds.h"
 
 namespace OrbekSystem
 {
 void parametersToJson (juce::DynamicObject& target, const juce::ValueTree& source)
 {
     for (const auto& child : source)
-        if (child.hasType (SharedIds::PARAM))
-            target.setProperty (child.getProperty (SharedIds::id).toString(), child.getProperty (SharedIds::value));
+        if (child.hasType (StateIds::PARAM))
+            target.setProperty (child.getProperty (StateIds::id).toString(), child.getProperty (StateIds::value));
 }
 
 void parametersFromJson (juce::ValueTree& target, juce::DynamicObject* source)
@@ -18,12 +18,12 @@ void parametersFromJson (juce::ValueTree& target, juce::DynamicObject* source)
 
     for (const auto& property : source->getProperties())
     {
-        if (property.name == SharedIds::presetName)
+        if (property.name == juce::StringRef (StateIds::presetName))
             continue;
 
-        juce::ValueTree child (SharedIds::PARAM);
-        child.setProperty (SharedIds::id, property.name.toString(), nullptr);
-        child.setProperty (SharedIds::value, property.value, nullptr);
+        juce::ValueTree child (StateIds::PARAM);
+        child.setProperty (StateIds::id, property.name.toString(), nullptr);
+        child.setProperty (StateIds::value, property.value, nullptr);
         target.appendChild (child, nullptr);
     }
 }

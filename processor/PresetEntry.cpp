@@ -1,7 +1,7 @@
 #include "processor/PresetEntry.h"
 
 #include "processor/ParameterJson.h"
-#include "common/SharedConstants.h"
+#include "processor/StateIds.h"
 
 void PresetEntry::readJson (const juce::var& json)
 {
@@ -12,10 +12,10 @@ void PresetEntry::readJson (const juce::var& json)
     if (object == nullptr)
         return;
 
-    if (object->hasProperty (SharedIds::presetName))
+    if (object->hasProperty (StateIds::presetName))
     {
-        name = object->getProperty (SharedIds::presetName).toString();
-        object->removeProperty (SharedIds::presetName);
+        name = object->getProperty (StateIds::presetName).toString();
+        object->removeProperty (StateIds::presetName);
     }
 
     juce::Array<juce::Identifier> textKeys;
@@ -36,7 +36,7 @@ void PresetEntry::readJson (const juce::var& json)
 juce::var PresetEntry::toJson() const
 {
     auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty (SharedIds::presetName, name);
+    object->setProperty (StateIds::presetName, name);
 
     for (int i = 0; i + 1 < extras.size(); i += 2)
         if (extras[i].isNotEmpty())

@@ -3,7 +3,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "processor/DataFolders.h"
 #include "processor/OutsideDataReader.h"
-#include "common/SharedConstants.h"
+#include "processor/StateIds.h"
 
 #include <algorithm>
 
@@ -135,16 +135,16 @@ void PresetsLibrary::sanitise (PresetEntry& entry) const
     for (int i = 0; i < entry.state.getNumChildren();)
     {
         auto child = entry.state.getChild (i);
-        if (child.hasType (SharedIds::PARAM) && child.hasProperty (SharedIds::id) && child.hasProperty (SharedIds::value))
+        if (child.hasType (StateIds::PARAM) && child.hasProperty (StateIds::id) && child.hasProperty (StateIds::value))
         {
-            auto* parameter = parameterTree->getParameter (child.getProperty (SharedIds::id).toString());
+            auto* parameter = parameterTree->getParameter (child.getProperty (StateIds::id).toString());
             if (parameter == nullptr)
             {
                 entry.state.removeChild (i, nullptr);
                 continue;
             }
-            if (child.getProperty (SharedIds::value).isVoid())
-                child.setProperty (SharedIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            if (child.getProperty (StateIds::value).isVoid())
+                child.setProperty (StateIds::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         }
         ++i;
     }

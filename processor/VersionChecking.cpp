@@ -1,20 +1,20 @@
 #include "processor/VersionChecking.h"
 
-#include "common/SharedConstants.h"
+#ifndef VANDREL_SERVICE_BASE_URL
+  // Build setting; the "ServiceURL" settings key overrides it at run time.
+  #define VANDREL_SERVICE_BASE_URL "https://service.orbek-engineering.com"
+#endif
 
 namespace
 {
-juce::CriticalSection& overrideLock()
+/** The words of the update service's address after its origin. */
+namespace ServicePaths
 {
-    static juce::CriticalSection instance;
-    return instance;
-}
-
-juce::String& serviceUrlOverride()
-{
-    static juce::String instance;
-    return instance;
-}
+constexpr const char* separator = "/";
+constexpr const char* api = "api";
+constexpr const char* services = "services";
+constexpr const char* checkVersion = "checkversion";
+} // namespace ServicePaths
 
 constexpr auto lineBreaks = "...\n\n";
 
@@ -58,10 +58,10 @@ VersionChecking::VersionResult interpretParsedReply (const juce::var& parsed)
 }
 } // namespace
 
-void VersionChecking::checkForLatestVersion (ResultCallback callback)
+void VersionChecking::checkForLatestVersion (const juce::String& serviceUrl, ResultCallback callback)
 {
     onResult = std::move (callback);
-    operation.start (createVersionQuery(), [this] (juce::String& reply) { handleReply (reply); });
+    operation.start (createVersionQuery (serviceUrl), [this] (juce::String& reply) { handleReply (reply); });
 }
 
 void VersionChecking::cancel()
@@ -71,36 +71,23 @@ void VersionChecking::cancel()
 
 juce::String VersionChecking::getDefaultServiceUrl()
 {
-    return ServicePaths::defaultBaseUrl;
+    return VANDREL_SERVICE_BASE_URL;
 }
 
-void VersionChecking::setServiceUrlOverride (const juce::String& baseUrl)
+juce::String VersionChecking::getEffectiveServiceUrl (const juce::String& serviceUrl)
 {
-    const juce::ScopedLock scope (overrideLock());
-    serviceUrlOverride() = baseUrl;
+    return serviceUrl.isNotEmpty() ? serviceUrl : getDefaultServiceUrl();
 }
 
-juce::String VersionChecking::getServiceUrlOverride()
-{
-    const juce::ScopedLock scope (overrideLock());
-    return serviceUrlOverride();
-}
-
-juce::String VersionChecking::getEffectiveServiceUrl()
-{
-    const auto overridden = getServiceUrlOverride();
-    return overridden.isNotEmpty() ? overridden : getDefaultServiceUrl();
-}
-
-juce::URL VersionChecking::getCheckVersionUrl()
+juce::URL VersionChecking::getCheckVersionUrl (const juce::String& serviceUrl)
 {
     using namespace ServicePaths;
-    return juce::URL (getEffectiveServiceUrl() + separator + api + separator + services + separator + checkVersion);
+    return juce::URL (getEffectiveServiceUrl (serviceUrl) + separator + api + separator + services + separator + checkVersion);
 }
 
-juce::URL VersionChecking::createVersionQuery()
+juce::URL VersionChecking::createVersionQuery (const juce::String& serviceUrl)
 {
-    return getCheckVersionUrl()
+    return getCheckVersionUrl (serviceUrl)
         .withParameter ("product", VANDREL_PRODUCT_NAME)
         .withParameter ("version", VANDREL_VERSION_STRING)
         .withParameter ("platform", getPlatformName());

@@ -10,9 +10,9 @@
     Asks the update service whether a newer version exists and turns its JSON
     reply into a result for the user.
 
-    The request goes to the effective service address: the override when one is
-    set (the processor sets it from the "ServiceURL" settings key), else the
-    built-in default. The texts always name the default address.
+    The request goes to the address the caller passes, which is the
+    "ServiceURL" setting as it stands when the check starts; without one, to
+    the built-in default. The texts always name the default address.
 */
 class VersionChecking
 {
@@ -27,10 +27,11 @@ public:
 
     using ResultCallback = std::function<void (VersionResult)>;
 
-    /** Replaces the previous callback and starts a check; the result arrives
+    /** Replaces the previous callback and starts a check at `serviceUrl`
+        (the "ServiceURL" setting; empty for the default); the result arrives
         on the message thread. A check already under way is not repeated: its
         result goes to the new callback. Message thread only. */
-    void checkForLatestVersion (ResultCallback callback);
+    void checkForLatestVersion (const juce::String& serviceUrl, ResultCallback callback);
 
     /** Aborts the check under way; its result reports a failure. Message
         thread only. */
@@ -39,20 +40,14 @@ public:
     /** The built-in service origin; the maker's web site. Any thread. */
     static juce::String getDefaultServiceUrl();
 
-    /** Sets the process-wide service address override; an empty text removes
-        it. Every processor sets it from "ServiceURL" when it is constructed,
-        so the most recent one holds. Any thread. */
-    static void setServiceUrlOverride (const juce::String& baseUrl);
-    static juce::String getServiceUrlOverride();
+    /** `serviceUrl` when it names one, else the default. Any thread. */
+    static juce::String getEffectiveServiceUrl (const juce::String& serviceUrl);
 
-    /** The override when set, else the default. Any thread. */
-    static juce::String getEffectiveServiceUrl();
-
-    static juce::URL getCheckVersionUrl();
+    static juce::URL getCheckVersionUrl (const juce::String& serviceUrl);
 
     /** The check's request: the version address with the form fields
         "product", "version" and "platform", in that order. */
-    static juce::URL createVersionQuery();
+    static juce::URL createVersionQuery (const juce::String& serviceUrl);
 
     /** What the running build is, as the service knows it. */
     static juce::String getPlatformName();

@@ -2,10 +2,10 @@
 // to look at: the panel with its knobs and switches at full and at 2/3 size,
 // knob frames, and the icons tinted as the theme tints them at 100 % and 150 %.
 // Usage: ArtPreview <art folder> <output folder>
-#include "common/BrandColours.h"
-#include "common/PanelLayout.h"
-#include "common/ThemeDefaults.h"
-#include "common/ToolBarIcons.h"
+#include "design/BrandColours.h"
+#include "design/PanelLayout.h"
+#include "design/ThemeDefaults.h"
+#include "design/ToolBarIcons.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "ArtFonts.h"
 
-#include "common/ToolBarIcons.h"
+#include "design/ToolBarIcons.h"
 
 #include <juce_graphics/juce_graphics.h>
 

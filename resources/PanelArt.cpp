@@ -3,8 +3,8 @@
 #include "ArtCanvas.h"
 #include "KnobArt.h"
 
-#include "common/BrandColours.h"
-#include "common/PanelLayout.h"
+#include "design/BrandColours.h"
+#include "design/PanelLayout.h"
 
 #include <cmath>
 #include <utility>

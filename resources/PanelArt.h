@@ -2,7 +2,7 @@
 
 #include "ArtFonts.h"
 
-#include "common/PanelLayout.h"
+#include "design/PanelLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 

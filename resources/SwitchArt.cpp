@@ -2,7 +2,7 @@
 
 #include "ArtCanvas.h"
 
-#include "common/BrandColours.h"
+#include "design/BrandColours.h"
 
 #include <cmath>
 

@@ -41,7 +41,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (juce::PropertySet* s
     pieceOutputs.reserve (minimumChannelSlots);
 
     instance = this;
-    becomeCurrent();
+    setCurrentHostLookup ([] () noexcept -> OrbekUI::AudioSettingsHost* { return instance; });
 
     // The device may call back before the value's asynchronous notification
     // arrives: the audio thread's flag is written together with the value, so

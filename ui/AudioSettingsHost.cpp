@@ -4,22 +4,16 @@ namespace OrbekUI
 {
 namespace
 {
-AudioSettingsHost* currentHost = nullptr;
+AudioSettingsHost::CurrentHostLookup currentHostLookup = nullptr;
 } // namespace
-
-AudioSettingsHost::~AudioSettingsHost()
-{
-    if (currentHost == this)
-        currentHost = nullptr;
-}
 
 AudioSettingsHost* AudioSettingsHost::current() noexcept
 {
-    return currentHost;
+    return currentHostLookup != nullptr ? currentHostLookup() : nullptr;
 }
 
-void AudioSettingsHost::becomeCurrent() noexcept
+void AudioSettingsHost::setCurrentHostLookup (CurrentHostLookup lookup) noexcept
 {
-    currentHost = this;
+    currentHostLookup = lookup;
 }
 } // namespace OrbekUI

@@ -161,7 +161,9 @@ void BaseAudioProcessorEditor::startUpdateCheck (bool automatic)
     // The request runs on the checker's worker; this callback comes through
     // the message loop and the checker dies with the editor.
     juce::Component::SafePointer<BaseAudioProcessorEditor> safe (this);
-    versionChecking.checkForLatestVersion ([safe, automatic] (VersionChecking::VersionResult result)
+    auto* settings = processor.getSettingsFile();
+    const auto serviceUrl = settings != nullptr ? settings->getValue ("ServiceURL", {}) : juce::String();
+    versionChecking.checkForLatestVersion (serviceUrl, [safe, automatic] (VersionChecking::VersionResult result)
     {
         if (safe != nullptr)
             safe->checkForUpdatesCallback (result, automatic);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ToolBarIcons.h"
+#include "design/ToolBarIcons.h"
 #include "ui/CpuMeterBar.h"
 #include "ui/OwnedMessageBox.h"
 #include "ui/PresetButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ThemeDefaults.h"
+#include "design/ThemeDefaults.h"
 
 #include <juce_graphics/juce_graphics.h>
 

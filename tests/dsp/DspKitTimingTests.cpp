@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 namespace
 {
@@ -173,7 +174,7 @@ TEST (DspKitNoteDivision, NearestEntryInSinglePrecision)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (OrbekDSP::findNearestNoteDivision (c.position).name, juce::String (c.name)) << "position " << c.position;
+        EXPECT_EQ (OrbekDSP::findNearestNoteDivision (c.position).name, std::string_view (c.name)) << "position " << c.position;
 }
 
 TEST (DspKitNoteDivision, EveryEntryIsFoundAtItsOwnPosition)

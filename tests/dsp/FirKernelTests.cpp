@@ -17,15 +17,15 @@
 
 namespace
 {
-using Isa = FirKernel::InstructionSet;
+using Isa = isa::InstructionSet;
 
 std::string isaName (Isa isa)
 {
     switch (isa)
     {
-        case Isa::Baseline: return "Baseline";
-        case Isa::Avx2: return "Avx2";
-        case Isa::Avx512: return "Avx512";
+        case Isa::baseline: return "Baseline";
+        case Isa::avx2: return "Avx2";
+        case Isa::avx512: return "Avx512";
     }
     return "?";
 }
@@ -49,7 +49,7 @@ class FirKernelSum : public ::testing::TestWithParam<Isa>
 protected:
     void SetUp() override
     {
-        if (! FirKernel::isAvailable (GetParam()))
+        if (! isa::runs (GetParam()))
             GTEST_SKIP() << isaName (GetParam()) << " is not available on this CPU";
     }
 };
@@ -81,63 +81,19 @@ TEST_P (FirKernelSum, MatchesPlainSums)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Sets, FirKernelSum, ::testing::Values (Isa::Baseline, Isa::Avx2, Isa::Avx512),
+INSTANTIATE_TEST_SUITE_P (Sets, FirKernelSum, ::testing::Values (Isa::baseline, Isa::avx2, Isa::avx512),
                           [] (const ::testing::TestParamInfo<Isa>& info) { return isaName (info.param); });
-
-struct ChoiceCase
-{
-    const char* name;
-    std::vector<double> baseline, avx2, avx512; // one timing per round, the last repeated
-    Isa expected;
-};
-
-TEST (FirKernelCalibration, PicksThePathWithTheLeastMinimumTime)
-{
-    const ChoiceCase cases[] = {
-        { "widest fastest", { 9 }, { 5 }, { 3 }, Isa::Avx512 },
-        { "wide path slower than the narrower", { 9 }, { 3 }, { 5 }, Isa::Avx2 },
-        { "baseline fastest", { 1 }, { 3 }, { 5 }, Isa::Baseline },
-        { "one lucky run counts, the busy ones do not", { 9 }, { 6, 2.5, 6 }, { 3, 3, 3 }, Isa::Avx2 },
-        { "a busy spell on the fastest does not hide it", { 9 }, { 4, 4, 4 }, { 20, 20, 3 }, Isa::Avx512 },
-        { "a tie keeps the narrower", { 9 }, { 3 }, { 3 }, Isa::Avx2 },
-    };
-    for (const auto& c : cases)
-    {
-        std::size_t calls[3] = {};
-        std::vector<Isa> order;
-        const auto timer = [&] (Isa isa) {
-            order.push_back (isa);
-            const auto& times = isa == Isa::Baseline ? c.baseline : isa == Isa::Avx2 ? c.avx2 : c.avx512;
-            const std::size_t n = calls[static_cast<int> (isa)]++;
-            return times[std::min (n, times.size() - 1)];
-        };
-        EXPECT_EQ (FirKernelCalibration::chooseFastest ({ Isa::Baseline, Isa::Avx2, Isa::Avx512 }, timer, 3), c.expected) << c.name;
-        // Each round visits every path in turn.
-        ASSERT_EQ (order.size(), 9u);
-        for (std::size_t i = 0; i < order.size(); ++i)
-            EXPECT_EQ (static_cast<int> (order[i]), static_cast<int> (i % 3)) << c.name;
-    }
-}
-
-TEST (FirKernelCalibration, TimesOnlyTheCandidates)
-{
-    std::vector<Isa> timed;
-    const auto pick = FirKernelCalibration::chooseFastest ({ Isa::Avx2 }, [&timed] (Isa isa) { timed.push_back (isa); return 1.0; }, 5);
-    EXPECT_EQ (pick, Isa::Avx2);
-    EXPECT_EQ (timed, std::vector<Isa> (5, Isa::Avx2));
-    EXPECT_EQ (FirKernelCalibration::chooseFastest ({}, [] (Isa) { return 1.0; }, 5), Isa::Baseline);
-}
 
 TEST (FirKernelCalibration, RealTimingsPickAnAvailableSetOnce)
 {
-    for (auto set : FirKernelCalibration::availableSets())
+    for (auto set : isa::availableSets())
     {
-        EXPECT_TRUE (FirKernel::isAvailable (set));
+        EXPECT_TRUE (isa::runs (set));
         const double t = FirKernelCalibration::timeWorkload (set);
         EXPECT_GT (t, 0.0);
     }
     const Isa chosen = FirKernelCalibration::calibrate();
-    EXPECT_TRUE (FirKernel::isAvailable (chosen));
+    EXPECT_TRUE (isa::runs (chosen));
     EXPECT_EQ (FirKernelCalibration::calibrate(), chosen) << "the choice stays fixed once made";
 }
 } // namespace
@@ -148,15 +104,15 @@ namespace
 // must not run it: the first instruction would stop the program.
 TEST (FirKernelCalibration, NeverRunsASetTheCpuLacks)
 {
-    for (auto set : { Isa::Baseline, Isa::Avx2, Isa::Avx512 })
+    for (auto set : { Isa::baseline, Isa::avx2, Isa::avx512 })
     {
         const double t = FirKernelCalibration::timeWorkload (set);
-        if (FirKernel::isAvailable (set))
+        if (isa::runs (set))
             EXPECT_TRUE (std::isfinite (t) && t > 0.0) << isaName (set);
         else
             EXPECT_TRUE (std::isinf (t)) << isaName (set) << " is not available, yet was timed";
     }
-    const auto sets = FirKernelCalibration::availableSets();
+    const auto sets = isa::availableSets();
     EXPECT_NE (std::find (sets.begin(), sets.end(), FirKernelCalibration::calibrate()), sets.end());
 }
 
@@ -167,13 +123,13 @@ TEST (FirKernelCalibration, SeesTheSetTheEmulatedCpuHas)
     const char* expected = std::getenv ("VANDREL_EXPECT_ISA");
     if (expected == nullptr || *expected == '\0')
         GTEST_SKIP() << "VANDREL_EXPECT_ISA (baseline, avx2 or avx512) is unset: only the emulated checks know the CPU";
-    const std::string name (expected);
-    ASSERT_TRUE (name == "baseline" || name == "avx2" || name == "avx512") << "VANDREL_EXPECT_ISA=" << name;
-    const Isa widest = name == "avx512" ? Isa::Avx512 : name == "avx2" ? Isa::Avx2 : Isa::Baseline;
+    const auto named = isa::fromName (expected);
+    ASSERT_TRUE (named.has_value()) << "VANDREL_EXPECT_ISA=" << expected;
+    const Isa widest = *named;
 
-    EXPECT_EQ (isaName (FirKernel::best()), isaName (widest));
-    for (auto set : { Isa::Baseline, Isa::Avx2, Isa::Avx512 })
-        EXPECT_EQ (FirKernel::isAvailable (set), static_cast<int> (set) <= static_cast<int> (widest)) << isaName (set);
+    EXPECT_EQ (isaName (isa::bestIsa()), isaName (widest));
+    for (auto set : { Isa::baseline, Isa::avx2, Isa::avx512 })
+        EXPECT_EQ (isa::runs (set), static_cast<int> (set) <= static_cast<int> (widest)) << isaName (set);
     EXPECT_LE (static_cast<int> (FirKernelCalibration::calibrate()), static_cast<int> (widest));
 }
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace
 {
-using Isa = FirKernel::InstructionSet;
+using Isa = isa::InstructionSet;
 
 using vandrel::test::noise;
 
@@ -128,9 +128,9 @@ std::string isaName (Isa isa)
 {
     switch (isa)
     {
-        case Isa::Baseline: return "Baseline";
-        case Isa::Avx2: return "Avx2";
-        case Isa::Avx512: return "Avx512";
+        case Isa::baseline: return "Baseline";
+        case Isa::avx2: return "Avx2";
+        case Isa::avx512: return "Avx512";
     }
     return "?";
 }
@@ -173,7 +173,7 @@ TEST_P (IRConvolverStreamTest, BlockwiseOutputEqualsTheDirectConvolution)
 std::vector<StreamCase> streamCases()
 {
     std::vector<StreamCase> cases;
-    for (auto isa : { Isa::Baseline, Isa::Avx2, Isa::Avx512 })
+    for (auto isa : { Isa::baseline, Isa::avx2, Isa::avx512 })
     {
         cases.push_back ({ isa, 8192, { 64 } });
         cases.push_back ({ isa, 8192, { 512 } });

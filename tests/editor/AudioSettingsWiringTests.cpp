@@ -16,12 +16,20 @@ namespace
 class FakeAudioSettingsHost : public OrbekUI::AudioSettingsHost
 {
 public:
-    FakeAudioSettingsHost() { becomeCurrent(); }
+    FakeAudioSettingsHost()
+    {
+        live = this;
+        setCurrentHostLookup ([] () noexcept -> OrbekUI::AudioSettingsHost* { return live; });
+    }
+    ~FakeAudioSettingsHost() override { live = nullptr; }
     void showAudioSettingsDialog() override { ++shown; }
     void setAudioSettingsLaunchHook (LaunchHook hook) override { launchHook = std::move (hook); }
 
     int shown = 0;
     LaunchHook launchHook;
+
+private:
+    static inline FakeAudioSettingsHost* live = nullptr;
 };
 
 /** Makes this test program count as a standalone program while it lives. */
@@ -70,7 +78,7 @@ TEST_P (AudioSettingsWiring, OnlyTheStandaloneProgramsEditorOpensItsAudioSetting
     const auto& c = GetParam();
     installProductEditor();
     OrbekNAMAudioProcessor processor;
-    vandrel::test::keepOffTheNetwork();
+    vandrel::test::keepOffTheNetwork (processor);
 
     std::unique_ptr<FakeAudioSettingsHost> host;
     if (c.hostRuns)

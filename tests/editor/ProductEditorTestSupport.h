@@ -1,7 +1,7 @@
 #pragma once
 
+#include "processor/BaseAudioProcessor.h"
 #include "processor/ConnectivityProbe.h"
-#include "processor/VersionChecking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,11 +12,11 @@
 
 namespace vandrel::test
 {
-/** Nothing listens there: an editor's automatic update check fails at once.
-    Call it after the processor is made (its settings may name a service). */
-inline void keepOffTheNetwork()
+/** Nothing listens there: an editor's automatic update check of `processor`
+    fails at once. */
+inline void keepOffTheNetwork (BaseAudioProcessor& processor)
 {
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    processor.getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
 }
 

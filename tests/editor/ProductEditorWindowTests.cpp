@@ -57,7 +57,7 @@ protected:
     void startProcessor()
     {
         processor = vandrel::test::makeProcessor (2, 2, 48000.0, 512);
-        vandrel::test::keepOffTheNetwork();
+        vandrel::test::keepOffTheNetwork (*processor);
         log = std::make_unique<vandrel::test::GestureLog> (*processor);
     }
 

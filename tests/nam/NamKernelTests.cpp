@@ -45,7 +45,7 @@ class Kernel : public ::testing::TestWithParam<IsaCase>
 protected:
     void SetUp() override
     {
-        if (static_cast<int> (GetParam().isa) > static_cast<int> (nam::bestIsa()))
+        if (static_cast<int> (GetParam().isa) > static_cast<int> (isa::bestIsa()))
             GTEST_SKIP() << GetParam().name << " is not available on this CPU";
     }
     const nam::Kernels& k() const { return kernelsFor (GetParam().isa); }
@@ -436,7 +436,7 @@ TEST (KernelCalibration, TimesOnlyTheCandidatesInTurn)
 
 TEST (KernelCalibration, ComposesEachFamilyFromItsOwnInstructionSet)
 {
-    const nam::Isa best = nam::bestIsa();
+    const nam::Isa best = isa::bestIsa();
     const nam::KernelChoice choice { { best, nam::Isa::baseline, best, nam::Isa::baseline } };
     const nam::Kernels k = nam::composeKernels (choice);
     const nam::Kernels& wide = kernelsFor (best);
@@ -458,14 +458,14 @@ TEST (KernelCalibration, ComposesEachFamilyFromItsOwnInstructionSet)
 TEST (KernelCalibration, RealTimingsPickAPathTheCpuRuns)
 {
     for (int f = 0; f < nam::kernelFamilyCount; ++f)
-        for (nam::Isa isa : nam::availableIsas())
+        for (nam::Isa isa : isa::availableSets())
         {
             const double t = nam::timeWorkload (static_cast<nam::KernelFamily> (f), isa);
             EXPECT_GT (t, 0.0);
         }
     const nam::KernelChoice choice = nam::calibrateKernels();
     for (nam::Isa isa : choice.isa)
-        EXPECT_LE (static_cast<int> (isa), static_cast<int> (nam::bestIsa()));
+        EXPECT_LE (static_cast<int> (isa), static_cast<int> (isa::bestIsa()));
     const nam::KernelChoice again = nam::calibrateKernels();
     for (int f = 0; f < nam::kernelFamilyCount; ++f)
         EXPECT_EQ (again.isa[f], choice.isa[f]) << "the choice stays fixed once made";
@@ -474,9 +474,9 @@ TEST (KernelCalibration, RealTimingsPickAPathTheCpuRuns)
 TEST (KernelCalibration, ForcingCoversEveryPathAndEnds)
 {
     nam::setActiveIsa (nam::Isa::avx512);
-    EXPECT_EQ (nam::activeKernels().conv, kernelsFor (nam::bestIsa()).conv);
+    EXPECT_EQ (nam::activeKernels().conv, kernelsFor (isa::bestIsa()).conv);
     for (nam::Isa isa : nam::activeKernels().choice.isa)
-        EXPECT_EQ (isa, nam::bestIsa());
+        EXPECT_EQ (isa, isa::bestIsa());
     nam::setActiveIsa (nam::Isa::baseline);
     EXPECT_EQ (nam::activeKernels().layer, nam::detail::baselineKernels().layer);
     nam::useCalibratedKernels();
@@ -495,17 +495,16 @@ TEST (KernelCalibration, SeesTheSetTheEmulatedCpuHas)
     const char* expected = std::getenv ("VANDREL_EXPECT_ISA");
     if (expected == nullptr || *expected == '\0')
         GTEST_SKIP() << "VANDREL_EXPECT_ISA (baseline, avx2 or avx512) is unset: only the emulated checks know the CPU";
-    const std::map<std::string, nam::Isa> byName { { "baseline", nam::Isa::baseline }, { "avx2", nam::Isa::avx2 }, { "avx512", nam::Isa::avx512 } };
-    const auto found = byName.find (expected);
-    ASSERT_NE (found, byName.end()) << "VANDREL_EXPECT_ISA=" << expected;
-    const nam::Isa widest = found->second;
+    const auto named = isa::fromName (expected);
+    ASSERT_TRUE (named.has_value()) << "VANDREL_EXPECT_ISA=" << expected;
+    const nam::Isa widest = *named;
 
-    EXPECT_EQ (nam::bestIsa(), widest);
+    EXPECT_EQ (isa::bestIsa(), widest);
     std::vector<nam::Isa> upToWidest;
     for (nam::Isa isa : { nam::Isa::baseline, nam::Isa::avx2, nam::Isa::avx512 })
         if (static_cast<int> (isa) <= static_cast<int> (widest))
             upToWidest.push_back (isa);
-    EXPECT_EQ (nam::availableIsas(), upToWidest);
+    EXPECT_EQ (isa::availableSets(), upToWidest);
     // Timing a wider set would have stopped the program here.
     for (nam::Isa isa : nam::calibrateKernels().isa)
         EXPECT_LE (static_cast<int> (isa), static_cast<int> (widest));

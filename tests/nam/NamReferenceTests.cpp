@@ -38,7 +38,7 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
     std::string name = info.param.model;
     for (int b : info.param.blocks)
         name += "_" + std::to_string (b);
-    if (info.param.isa == nam::bestIsa())
+    if (info.param.isa == isa::bestIsa())
         name += "_best";
     else if (info.param.isa == nam::Isa::baseline)
         name += "_baseline";
@@ -49,7 +49,7 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
 
 std::vector<Case> cases()
 {
-    const nam::Isa best = nam::bestIsa();
+    const nam::Isa best = isa::bestIsa();
     std::vector<Case> all;
     for (const char* m : models)
     {
@@ -69,7 +69,7 @@ std::vector<Case> cases()
 class ReferenceRender : public ::testing::TestWithParam<Case>
 {
 protected:
-    void TearDown() override { nam::setActiveIsa (nam::bestIsa()); }
+    void TearDown() override { nam::setActiveIsa (isa::bestIsa()); }
 };
 
 TEST_P (ReferenceRender, MatchesStoredOutput)

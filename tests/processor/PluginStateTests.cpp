@@ -1,4 +1,3 @@
-#include "processor/VersionChecking.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
@@ -339,7 +338,7 @@ TEST_F (PluginStateTest, ProcessorRegistersReadsServiceUrlAndSavesSettingsOnDest
     ASSERT_TRUE (dataFolder().getChildFile ("Vandrel.cfg").replaceWithText (R"({"ServiceURL": "http://127.0.0.1:9"})"));
     {
         OrbekNAMAudioProcessor first, second;
-        EXPECT_EQ (VersionChecking::getServiceUrlOverride(), "http://127.0.0.1:9");
+        EXPECT_EQ (second.getSettingsFile()->getValue ("ServiceURL"), "http://127.0.0.1:9");
         EXPECT_EQ (first.getInstanceRegistry().getOwnSlot(), 1);
         EXPECT_EQ (second.getInstanceRegistry().getOwnSlot(), 2);
         ASSERT_NE (first.getSettingsFile(), nullptr);
@@ -355,5 +354,5 @@ TEST_F (PluginStateTest, ProcessorRegistersReadsServiceUrlAndSavesSettingsOnDest
     OrbekNAMAudioProcessor withoutOverride;
     dataFolder().getChildFile ("Vandrel.cfg").deleteFile();
     OrbekNAMAudioProcessor fresh;
-    EXPECT_EQ (VersionChecking::getServiceUrlOverride(), "");
+    EXPECT_EQ (fresh.getSettingsFile()->getValue ("ServiceURL"), "");
 }

@@ -56,22 +56,25 @@ std::string messageOf (const std::string& json)
 class UpdateCheckTest : public ::testing::Test
 {
 protected:
+    /** Where this test's checks go, as the "ServiceURL" setting would say. */
+    juce::String serviceUrl;
+
     void SetUp() override { isolateFromNetwork(); }
     void TearDown() override { isolateFromNetwork(); }
 
-    static void isolateFromNetwork()
+    void isolateFromNetwork()
     {
         // A proxy from the environment would carry loopback requests elsewhere.
         ::setenv ("no_proxy", "*", 1);
         ::setenv ("NO_PROXY", "*", 1);
-        VersionChecking::setServiceUrlOverride ("http://" + loopbackAddressWithNothingListening());
+        serviceUrl = "http://" + loopbackAddressWithNothingListening();
         ConnectivityProbe::setSites ({ loopbackAddressWithNothingListening() });
     }
 
-    static void useService (const LoopbackHttpServer& server)
+    void useService (const LoopbackHttpServer& server)
     {
         ASSERT_TRUE (server.isListening());
-        VersionChecking::setServiceUrlOverride (server.baseUrl());
+        serviceUrl = server.baseUrl();
     }
 
     static void useProbeSite (const LoopbackHttpServer& server)
@@ -80,15 +83,15 @@ protected:
         ConnectivityProbe::setSites ({ juce::String (server.hostAndPort()) });
     }
 
-    static std::optional<Result> runCheck (VersionChecking& checking)
+    std::optional<Result> runCheck (VersionChecking& checking)
     {
         std::optional<Result> outcome;
-        checking.checkForLatestVersion ([&outcome] (Result result) { outcome = result; });
+        checking.checkForLatestVersion (serviceUrl, [&outcome] (Result result) { outcome = result; });
         pumpUntil ([&outcome] { return outcome.has_value(); });
         return outcome;
     }
 
-    static std::optional<Result> runCheck()
+    std::optional<Result> runCheck()
     {
         VersionChecking checking;
         return runCheck (checking);
@@ -103,7 +106,7 @@ TEST_F (UpdateCheckTest, SendsFormPostWithProductVersionAndPlatformInOrder)
     bool onMessageThread = false;
     std::optional<Result> outcome;
     VersionChecking checking;
-    checking.checkForLatestVersion ([&] (Result result)
+    checking.checkForLatestVersion (serviceUrl, [&] (Result result)
     {
         onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
         outcome = result;
@@ -122,16 +125,14 @@ TEST_F (UpdateCheckTest, SendsFormPostWithProductVersionAndPlatformInOrder)
     EXPECT_TRUE (outcome->success);
 }
 
-TEST_F (UpdateCheckTest, CheckVersionAddressFollowsTheOverride)
+TEST_F (UpdateCheckTest, CheckVersionAddressFollowsTheSetting)
 {
-    VersionChecking::setServiceUrlOverride ({});
-    EXPECT_EQ (VersionChecking::getCheckVersionUrl().toString (true),
+    EXPECT_EQ (VersionChecking::getCheckVersionUrl ({}).toString (true),
                VersionChecking::getDefaultServiceUrl() + "/api/services/checkversion");
     EXPECT_TRUE (VersionChecking::getDefaultServiceUrl().startsWith ("https://"));
     EXPECT_FALSE (VersionChecking::getDefaultServiceUrl().endsWith ("/"));
 
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
-    EXPECT_EQ (VersionChecking::getCheckVersionUrl().toString (true), "http://127.0.0.1:9/api/services/checkversion");
+    EXPECT_EQ (VersionChecking::getCheckVersionUrl ("http://127.0.0.1:9").toString (true), "http://127.0.0.1:9/api/services/checkversion");
 }
 
 struct ReplyCase
@@ -276,7 +277,7 @@ TEST_F (UpdateCheckTest, SlowProbeNeverStallsTheMessageThread)
 
     VersionChecking checking;
     std::optional<Result> outcome;
-    checking.checkForLatestVersion ([&outcome] (Result result) { outcome = result; });
+    checking.checkForLatestVersion (serviceUrl, [&outcome] (Result result) { outcome = result; });
     ASSERT_TRUE (pumpUntil ([&posted] { return posted.load(); }));
     juce::MessageManager::callAsync ([&ran] { ran = true; });
 
@@ -294,7 +295,7 @@ TEST_F (UpdateCheckTest, DestroyingDuringAHangingRequestReturnsPromptlyWithoutPr
 
     bool delivered = false;
     auto checking = std::make_unique<VersionChecking>();
-    checking->checkForLatestVersion ([&delivered] (Result) { delivered = true; });
+    checking->checkForLatestVersion (serviceUrl, [&delivered] (Result) { delivered = true; });
     ASSERT_TRUE (pumpUntil ([&service] { return service.requests().size() == 1; }));
 
     checking.reset();
@@ -315,7 +316,7 @@ TEST_F (UpdateCheckTest, CancelledRequestFailsPromptlyWithoutProbing)
 
     VersionChecking checking;
     std::optional<Result> outcome;
-    checking.checkForLatestVersion ([&outcome] (Result result) { outcome = result; });
+    checking.checkForLatestVersion (serviceUrl, [&outcome] (Result result) { outcome = result; });
     ASSERT_TRUE (pumpUntil ([&service] { return service.requests().size() == 1; }));
 
     checking.cancel();
@@ -334,7 +335,7 @@ TEST_F (UpdateCheckTest, DestroyingDuringTheProbeStopsBeforeTheNextSite)
     ConnectivityProbe::setSites ({ site, site, site });
 
     auto checking = std::make_unique<VersionChecking>();
-    checking->checkForLatestVersion ([] (Result) {});
+    checking->checkForLatestVersion (serviceUrl, [] (Result) {});
     ASSERT_TRUE (pumpUntil ([&probeSite] { return probeSite.connectionCount() == 1; }));
 
     checking.reset();
@@ -355,8 +356,8 @@ TEST_F (UpdateCheckTest, SecondCheckWhileRunningOnlyReplacesTheCallback)
     VersionChecking checking;
     int firstCalls = 0;
     int secondCalls = 0;
-    checking.checkForLatestVersion ([&firstCalls] (Result) { ++firstCalls; });
-    checking.checkForLatestVersion ([&secondCalls] (Result) { ++secondCalls; });
+    checking.checkForLatestVersion (serviceUrl, [&firstCalls] (Result) { ++firstCalls; });
+    checking.checkForLatestVersion (serviceUrl, [&secondCalls] (Result) { ++secondCalls; });
     ASSERT_TRUE (pumpUntil ([&secondCalls] { return secondCalls > 0; }));
     vandrel::test::pumpPostedMessages();
 

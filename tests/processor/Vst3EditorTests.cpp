@@ -118,7 +118,7 @@ TEST_F (Vst3Editor, OpensAtItsSizeAndCloses)
     {
         installProductEditor();
         OrbekNAMAudioProcessor inProcess;
-        vandrel::test::keepOffTheNetwork();
+        vandrel::test::keepOffTheNetwork (inProcess);
         std::unique_ptr<juce::AudioProcessorEditor> own (inProcess.createEditorIfNeeded());
         expected = own->getLocalBounds();
     }

@@ -317,10 +317,12 @@ TEST_F (PluginHolder, InstanceLivesAsLongAsTheHolder)
     {
         auto holder = makeHolder();
         EXPECT_EQ (CustomStandalonePluginHolder::instance, holder.get());
+        EXPECT_EQ (OrbekUI::AudioSettingsHost::current(), holder.get()) << "the editor's host is the holder itself";
         EXPECT_TRUE (holder->processorHasPotentialFeedbackLoop);
         EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
     }
     EXPECT_EQ (CustomStandalonePluginHolder::instance, nullptr);
+    EXPECT_EQ (OrbekUI::AudioSettingsHost::current(), nullptr);
 }
 
 //==============================================================================

@@ -83,25 +83,21 @@ protected:
         ::setenv ("no_proxy", "*", 1);
         ::setenv ("NO_PROXY", "*", 1);
         processor = std::make_unique<UiTestProcessor>();
-        isolateFromNetwork();
+        useService ("http://" + loopbackWithNothingListening());
+        ConnectivityProbe::setSites ({ loopbackWithNothingListening() });
     }
 
     void TearDown() override
     {
         editor.reset();
         processor.reset();
-        isolateFromNetwork();
+        ConnectivityProbe::setSites ({ loopbackWithNothingListening() });
         vandrel::test::pumpPostedMessages();
         FreshUserFolders::TearDown();
     }
 
-    /** The processor sets the service address from its settings when it is
-        made, so this comes after it. */
-    static void isolateFromNetwork()
-    {
-        VersionChecking::setServiceUrlOverride ("http://" + loopbackWithNothingListening());
-        ConnectivityProbe::setSites ({ loopbackWithNothingListening() });
-    }
+    /** Where the editor's update checks go: its processor's "ServiceURL". */
+    void useService (const juce::String& address) { processor->getSettingsFile()->setValue ("ServiceURL", address); }
 
     UiTestEditor& open (bool overlays = true)
     {
@@ -336,7 +332,7 @@ TEST_F (BaseEditorTest, AutomaticCheckRunsBesideTheMessageThreadAndOffersTheDown
                                                "\"downloadUrl\":\"https://example.invalid/v9\"}");
     }, 16, 60s);
     ASSERT_TRUE (service.isListening());
-    VersionChecking::setServiceUrlOverride (service.baseUrl());
+    useService (service.baseUrl());
 
     auto& e = open();
     EXPECT_FALSE (answered) << "opening waited for the reply: the check held the message thread";
@@ -451,7 +447,7 @@ TEST_F (BaseEditorTest, TwoEditorsOnTwoProcessorsShareTheImagesUntilTheLastClose
     theme.productIcon = juce::Image (juce::Image::ARGB, 128, 128, true);
 
     auto secondProcessor = std::make_unique<UiTestProcessor>();
-    isolateFromNetwork();
+    secondProcessor->getSettingsFile()->setValue ("ServiceURL", "http://" + loopbackWithNothingListening());
     auto& first = openOnScreen();
     auto second = std::make_unique<UiTestEditor> (*secondProcessor);
     second->initialize();

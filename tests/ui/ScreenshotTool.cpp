@@ -363,7 +363,7 @@ bool renderProductEditor (const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.getSettingsFile()->setValue ("namLibraryRoots", library.getFullPathName());
     processor.getSettingsFile()->setValue ("irLibraryRoots", library.getFullPathName());
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    processor.getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
     processor.setModelFile (library.getChildFile ("Amps/Plexi crunch.nam"));
     processor.setImpulseResponseFile (library.getChildFile ("Cabinets/Closed back 4x12.wav"));
@@ -418,7 +418,7 @@ int run (const juce::File& folder)
     folder.createDirectory();
     vandrel::test::UiTestProcessor processor;
     // Nothing listens there: the editor's automatic update check fails at once.
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    processor.getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     ConnectivityProbe::setSites ({ "127.0.0.1:9" });
     bool ok = true;
 
@@ -457,7 +457,7 @@ int run (const juce::File& folder)
 
     // The product's own editor on the product's processor, as a user sees it.
     OrbekNAMAudioProcessor product;
-    VersionChecking::setServiceUrlOverride ("http://127.0.0.1:9");
+    product.getSettingsFile()->setValue ("ServiceURL", "http://127.0.0.1:9");
     for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (product.createEditor());
