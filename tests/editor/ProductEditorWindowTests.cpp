@@ -225,7 +225,7 @@ TEST_F (ProductEditor, EverySwitchFollowsItsParameterBothWays)
 //==============================================================================
 TEST_F (ProductEditor, TheTunerButtonTurnsTheSwitchOnAndTheWindowFollowsTheSwitch)
 {
-    openEditor();
+    openEditor (true);
     pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), nullptr);
 
@@ -274,7 +274,7 @@ TEST_F (ProductEditor, ClosingTheTunerWindowIsOneCompleteGestureThatTurnsTheSwit
 {
     startProcessor();
     processor->setTunerEnabled (true);
-    openEditor();
+    openEditor (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
 
     for (const bool byCloseButton : { false, true })
@@ -304,7 +304,7 @@ TEST_F (ProductEditor, TheTunerShowsATestTonesNote)
 {
     startProcessor();
     processor->setTunerEnabled (true);
-    openEditor();
+    openEditor (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
     auto& display = editor->getTunerWindow()->getDisplay();
     EXPECT_EQ (TunerReading::noteText (display.getResult()), "--");
