@@ -26,41 +26,35 @@ juce::Image embedded (const void* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-/** One selector's side of the processor: the file to show and why the last
-    request failed. */
-struct FileState
+PickedFile::Side modelSide (OrbekNAMAudioProcessor& p)
 {
-    juce::String shownPath;
-    juce::String failedName;
-    juce::String error;
-};
-
-FileState fileState (const juce::File& requested, bool loading, const juce::File& saved, const juce::String& error)
-{
-    // While a file loads, the choice is shown; once it failed, what plays.
-    const auto shown = loading ? requested : saved;
-    return { shown.getFullPathName(), requested.getFileName(), error };
+    return { p.getRequestedModelFile(), p.isModelLoading(), p.getLoadedModelFile(), p.getSavedModelFile(),
+             p.getModelLoadError() };
 }
 
-FileState modelState (OrbekNAMAudioProcessor& p)
+PickedFile::Side irSide (OrbekNAMAudioProcessor& p)
 {
-    return fileState (p.getRequestedModelFile(), p.isModelLoading(), p.getSavedModelFile(), p.getModelLoadError());
-}
-
-FileState irState (OrbekNAMAudioProcessor& p)
-{
-    return fileState (p.getRequestedIrFile(), p.isIrLoading(), p.getSavedIrFile(), p.getIrLoadError());
+    return { p.getRequestedIrFile(), p.isIrLoading(), p.getLoadedIrFile(), p.getSavedIrFile(), p.getIrLoadError() };
 }
 
 /** "Model "Broken.nam" can't be loaded: <why>", or just the reason when it
     names the file already. */
-juce::String describeFailure (const char* what, const FileState& state)
+juce::String describeFailure (const char* what, const PickedFile::Side& side)
 {
-    if (state.error.isEmpty())
+    if (side.error.isEmpty())
         return {};
-    if (state.failedName.isEmpty() || state.error.contains (state.failedName))
-        return juce::String (what) + ": " + state.error;
-    return juce::String (what) + " \"" + state.failedName + "\" can't be loaded: " + state.error;
+    const auto failedName = side.requested.getFileName();
+    if (failedName.isEmpty() || side.error.contains (failedName))
+        return juce::String (what) + ": " + side.error;
+    return juce::String (what) + " \"" + failedName + "\" can't be loaded: " + side.error;
+}
+
+void show (AssetSelector& selector, const PickedFile::Shown& shown)
+{
+    if (shown.failed)
+        selector.setFailedFile (shown.path);
+    else
+        selector.setCurrentFile (shown.path);
 }
 } // namespace
 
@@ -125,16 +119,18 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     // The selectors capture the processor themselves: the panel keeps no
     // reference to it.
     auto* owner = &processor;
+    // The preset is flagged once the pick plays (showProcessorFiles), not
+    // here: a pick that fails changes nothing.
     modelSelector.onFileSelected = [this, owner] (const juce::File& file) {
-        owner->getPresetsLibrary().setModified (true);
+        modelPick.pick (file, owner->getLoadedModelFile());
         owner->setModelFile (file);
         // No path: the rescan keeps what the selector shows when it runs,
-        // which is the file that plays if this one has failed meanwhile.
+        // the pick, loaded or failed.
         modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam", {});
         showLoadErrors (*owner);
     };
     irSelector.onFileSelected = [this, owner] (const juce::File& file) {
-        owner->getPresetsLibrary().setModified (true);
+        irPick.pick (file, owner->getLoadedIrFile());
         owner->setImpulseResponseFile (file);
         irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav", {});
         showLoadErrors (*owner);
@@ -143,8 +139,9 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     // Opening the editor shows what plays and changes nothing: a file outside
     // the library folders is shown as it is, and with none nothing is chosen.
     modelSelector.setLibrary (getNamLibraryRoots (processor.getSettingsFile()), "*.nam",
-                              modelState (processor).shownPath);
-    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav", irState (processor).shownPath);
+                              PickedFile::playingPath (modelSide (processor)));
+    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav",
+                           PickedFile::playingPath (irSide (processor)));
     showLoadErrors (processor);
 
     libraryFoldersButton.setIcon (embedded (BinaryData::settings_icon_png, BinaryData::settings_icon_pngSize), unscaledCentre);
@@ -227,15 +224,19 @@ void MainComponent::setLibraryRoots (const std::vector<juce::File>& namRoots, co
 
 void MainComponent::showProcessorFiles (OrbekNAMAudioProcessor& processor)
 {
-    modelSelector.setCurrentFile (modelState (processor).shownPath);
-    irSelector.setCurrentFile (irState (processor).shownPath);
+    const auto model = modelPick.follow (modelSide (processor));
+    const auto ir = irPick.follow (irSide (processor));
+    show (modelSelector, model);
+    show (irSelector, ir);
+    if (model.nowPlays || ir.nowPlays)
+        processor.getPresetsLibrary().setModified (true);
     showLoadErrors (processor);
 }
 
 void MainComponent::showLoadErrors (OrbekNAMAudioProcessor& processor)
 {
-    loadNotice.setMessages ({ describeFailure ("Model", modelState (processor)),
-                              describeFailure ("Cabinet", irState (processor)) });
+    loadNotice.setMessages ({ describeFailure ("Model", modelSide (processor)),
+                              describeFailure ("Cabinet", irSide (processor)) });
 }
 
 void MainComponent::paint (juce::Graphics& g)
