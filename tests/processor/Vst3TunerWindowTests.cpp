@@ -80,6 +80,11 @@ public:
         if (display != nullptr)
         {
             XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+            // The pointer away in the screen's far corner: hovering the
+            // editor would open value bubbles and tooltips, windows too.
+            XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0,
+                          DisplayWidth (display, DefaultScreen (display)) - 1,
+                          DisplayHeight (display, DefaultScreen (display)) - 1);
             XSync (display, False);
         }
     }
