@@ -111,12 +111,20 @@ void AssetSelector::rescan (const std::vector<juce::File>& roots, const juce::St
 void AssetSelector::showCurrentFile()
 {
     showingOutside = false;
-    if (selectFile (currentFile))
-        return;
-    if (currentFile.isNotEmpty())
-        showOutsideFile (currentFile);
-    else
-        showNothingLoaded();
+    if (! selectFile (currentFile))
+    {
+        if (currentFile.isNotEmpty())
+            showOutsideFile (currentFile);
+        else
+            showNothingLoaded();
+    }
+    updateFailureMark();
+}
+
+void AssetSelector::updateFailureMark()
+{
+    const bool namesTheFile = currentAsset >= 0 || showingOutside;
+    assetButton.setShowsFailure (namesTheFile && failedFile.isNotEmpty() && failedFile == currentFile);
 }
 
 void AssetSelector::showOutsideFile (const juce::String& path)
@@ -220,9 +228,17 @@ void AssetSelector::addFoldersToMenu (std::vector<ExpandablePopupMenu::Item>& it
 
 bool AssetSelector::setCurrentFile (const juce::String& path)
 {
+    failedFile.clear();
     currentFile = path;
     showCurrentFile();
     return ! showingOutside && currentAsset >= 0;
+}
+
+void AssetSelector::setFailedFile (const juce::String& path)
+{
+    failedFile = path;
+    currentFile = path;
+    showCurrentFile();
 }
 
 //==============================================================================
@@ -353,6 +369,7 @@ void AssetSelector::selectFolder (int libraryIndex, const juce::String& folderPa
         assetButton.setButtonText (noAssetsText);
         currentAsset = -1;
         updateArrows (nullptr);
+        updateFailureMark();
         return;
     }
 
@@ -379,6 +396,8 @@ void AssetSelector::selectAsset (const AssetFolder& folder, int index)
     rememberedAssets[AssetScanner::identityOf (folder.path)] = asset.name;
     currentAsset = index;
     currentFile = asset.file.getFullPathName();
+    failedFile.clear();
+    updateFailureMark();
 
     if (onFileSelected)
     {

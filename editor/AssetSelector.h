@@ -65,6 +65,14 @@ public:
         there is none. */
     bool setCurrentFile (const juce::String& path);
 
+    /** Shows the file the user picked that could not be loaded, in the
+        warning colour, and browses from it (its folder, the arrows, the asset
+        menu); never notifies. The mark stays through rescans until another
+        file is shown or picked. */
+    void setFailedFile (const juce::String& path);
+    /** True while the asset row names a file that could not be loaded. */
+    bool isShowingFailedFile() const noexcept { return assetButton.showsFailure(); }
+
     /** What the asset row says while no file is current ("No model loaded"). */
     void setNothingLoadedText (const juce::String& text);
     /** True while the current file lies outside every library folder. */
@@ -121,6 +129,7 @@ private:
     void showNothingLoaded();
     void showCurrentFile();
     void updateArrows (const AssetFolder* folder);
+    void updateFailureMark();
     juce::PopupMenu::Options menuOptions (juce::Component& target);
     void showFolderMenu();
     void onAssetButtonPressed();
@@ -135,6 +144,7 @@ private:
     std::map<juce::String, int> folderAssetsItemIndex;  // by folder identity
     int currentAsset = -1;
     juce::String currentFile;
+    juce::String failedFile;
     juce::String nothingLoadedText { "Nothing loaded" };
     bool showingOutside = false;
     std::map<juce::String, juce::String> rememberedAssets; // folder identity to asset name; never cleared

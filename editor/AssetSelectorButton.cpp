@@ -45,6 +45,14 @@ std::array<juce::Point<float>, 3> AssetSelectorButton::arrowCorners (int width, 
              juce::Point<float> { centreX + 0.5f * q, top } };
 }
 
+void AssetSelectorButton::setShowsFailure (bool failed)
+{
+    if (failed == failure)
+        return;
+    failure = failed;
+    repaint();
+}
+
 void AssetSelectorButton::paintButton (juce::Graphics& g, bool highlighted, bool pressed)
 {
     const auto& theme = OrbekUI::UiTheme::get();
@@ -54,9 +62,13 @@ void AssetSelectorButton::paintButton (juce::Graphics& g, bool highlighted, bool
 
     const juce::Font font (fontHeightFor (getHeight()), juce::Font::bold);
     g.setFont (font);
-    g.setColour (highlighted || pressed
-                     ? theme.textColour
-                     : theme.secondaryTextColour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    // A failed file keeps the notice's colour, also under the pointer.
+    if (failure)
+        g.setColour (theme.alertWarningColour);
+    else
+        g.setColour (highlighted || pressed
+                         ? theme.textColour
+                         : theme.secondaryTextColour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
 
     const auto area = textArea (getWidth(), getHeight(), font.getHeight());
     if (area.getWidth() > 0)

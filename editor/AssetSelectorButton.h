@@ -20,5 +20,13 @@ public:
     /** min(0.8 x height, 16). */
     static float fontHeightFor (int height);
 
+    /** Draws the text in the warning colour: the row names a file that
+        could not be loaded. */
+    void setShowsFailure (bool failed);
+    bool showsFailure() const noexcept { return failure; }
+
     void paintButton (juce::Graphics& g, bool highlighted, bool pressed) override;
+
+private:
+    bool failure = false;
 };

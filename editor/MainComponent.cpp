@@ -26,42 +26,34 @@ juce::Image embedded (const void* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-/** One selector's side of the processor: the file to show and why the last
-    request failed. */
-struct FileState
+AssetStatus modelSide (OrbekNAMAudioProcessor& p)
 {
-    juce::String shownPath;
-    juce::String failedName;
-    juce::String error;
-};
-
-FileState fileState (const AssetStatus& status)
-{
-    // While a file loads, the choice is shown; otherwise what plays (a saved
-    // choice whose file is away is named in the notice instead).
-    const auto shown = status.loading ? status.requested : status.loaded;
-    return { shown.getFullPathName(), status.requested.getFileName(), status.error };
+    return p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model);
 }
 
-FileState modelState (OrbekNAMAudioProcessor& p)
+AssetStatus irSide (OrbekNAMAudioProcessor& p)
 {
-    return fileState (p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model));
-}
-
-FileState irState (OrbekNAMAudioProcessor& p)
-{
-    return fileState (p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse));
+    return p.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse);
 }
 
 /** "Model "Broken.nam" can't be loaded: <why>", or just the reason when it
     names the file already. */
-juce::String describeFailure (const char* what, const FileState& state)
+juce::String describeFailure (const char* what, const PickedFile::Side& side)
 {
-    if (state.error.isEmpty())
+    if (side.error.isEmpty())
         return {};
-    if (state.failedName.isEmpty() || state.error.contains (state.failedName))
-        return juce::String (what) + ": " + state.error;
-    return juce::String (what) + " \"" + state.failedName + "\" can't be loaded: " + state.error;
+    const auto failedName = side.requested.getFileName();
+    if (failedName.isEmpty() || side.error.contains (failedName))
+        return juce::String (what) + ": " + side.error;
+    return juce::String (what) + " \"" + failedName + "\" can't be loaded: " + side.error;
+}
+
+void show (AssetSelector& selector, const PickedFile::Shown& shown)
+{
+    if (shown.failed)
+        selector.setFailedFile (shown.path);
+    else
+        selector.setCurrentFile (shown.path);
 }
 } // namespace
 
@@ -126,16 +118,18 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     // The selectors capture the processor themselves: the panel keeps no
     // reference to it.
     auto* owner = &processor;
+    // The preset is flagged once the pick plays (showProcessorFiles), not
+    // here: a pick that fails changes nothing.
     modelSelector.onFileSelected = [this, owner] (const juce::File& file) {
-        owner->getPresetsLibrary().setModified (true);
+        modelPick.pick (file, modelSide (*owner).loaded);
         owner->setModelFile (file);
         // No path: the rescan keeps what the selector shows when it runs,
-        // which is the file that plays if this one has failed meanwhile.
+        // the pick, loaded or failed.
         modelSelector.setLibrary (getNamLibraryRoots (owner->getSettingsFile()), "*.nam", {});
         showLoadErrors (*owner);
     };
     irSelector.onFileSelected = [this, owner] (const juce::File& file) {
-        owner->getPresetsLibrary().setModified (true);
+        irPick.pick (file, irSide (*owner).loaded);
         owner->setImpulseResponseFile (file);
         irSelector.setLibrary (getIrLibraryRoots (owner->getSettingsFile()), "*.wav", {});
         showLoadErrors (*owner);
@@ -144,8 +138,9 @@ MainComponent::MainComponent (OrbekNAMAudioProcessor& processor)
     // Opening the editor shows what plays and changes nothing: a file outside
     // the library folders is shown as it is, and with none nothing is chosen.
     modelSelector.setLibrary (getNamLibraryRoots (processor.getSettingsFile()), "*.nam",
-                              modelState (processor).shownPath);
-    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav", irState (processor).shownPath);
+                              PickedFile::playingPath (modelSide (processor)));
+    irSelector.setLibrary (getIrLibraryRoots (processor.getSettingsFile()), "*.wav",
+                           PickedFile::playingPath (irSide (processor)));
     showLoadErrors (processor);
 
     libraryFoldersButton.setIcon (embedded (BinaryData::settings_icon_png, BinaryData::settings_icon_pngSize), unscaledCentre);
@@ -228,15 +223,19 @@ void MainComponent::setLibraryRoots (const std::vector<juce::File>& namRoots, co
 
 void MainComponent::showProcessorFiles (OrbekNAMAudioProcessor& processor)
 {
-    modelSelector.setCurrentFile (modelState (processor).shownPath);
-    irSelector.setCurrentFile (irState (processor).shownPath);
+    const auto model = modelPick.follow (modelSide (processor));
+    const auto ir = irPick.follow (irSide (processor));
+    show (modelSelector, model);
+    show (irSelector, ir);
+    if (model.nowPlays || ir.nowPlays)
+        processor.getPresetsLibrary().setModified (true);
     showLoadErrors (processor);
 }
 
 void MainComponent::showLoadErrors (OrbekNAMAudioProcessor& processor)
 {
-    loadNotice.setMessages ({ describeFailure ("Model", modelState (processor)),
-                              describeFailure ("Cabinet", irState (processor)) });
+    loadNotice.setMessages ({ describeFailure ("Model", modelSide (processor)),
+                              describeFailure ("Cabinet", irSide (processor)) });
 }
 
 void MainComponent::paint (juce::Graphics& g)

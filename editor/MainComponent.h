@@ -6,6 +6,7 @@
 #include "editor/CustomStaticIcon.h"
 #include "editor/LibraryRoots.h"
 #include "editor/LoadNotice.h"
+#include "editor/PickedFile.h"
 #include "ui/BaseMainComponent.h"
 #include "ui/RotaryKnobSlider.h"
 #include "ui/ToggleSwitchButtonContainer.h"
@@ -39,8 +40,9 @@ public:
     void setOnLibraryFoldersClicked (std::function<void()> callback);
     void setLibraryRoots (const std::vector<juce::File>& namRoots, const std::vector<juce::File>& irRoots);
 
-    /** Shows in the selectors the files that play, or are being loaded, and
-        in the notice why a requested file could not be loaded. */
+    /** Shows in the selectors the files that play, are being loaded or were
+        picked and failed, and in the notice why a requested file could not
+        be loaded; flags the preset once a picked file plays. */
     void showProcessorFiles (OrbekNAMAudioProcessor& processor);
     /** Only the notice. */
     void showLoadErrors (OrbekNAMAudioProcessor& processor);
@@ -74,6 +76,7 @@ private:
     AssetSelector modelSelector, irSelector;
     CustomIconButton libraryFoldersButton, tunerButton;
     LoadNotice loadNotice;
+    PickedFile modelPick, irPick;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

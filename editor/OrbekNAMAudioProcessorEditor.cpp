@@ -131,9 +131,36 @@ void OrbekNAMAudioProcessorEditor::showProcessorFiles()
         panel->showProcessorFiles (processor);
 }
 
+void OrbekNAMAudioProcessorEditor::parentHierarchyChanged()
+{
+    OrbekUI::BaseAudioProcessorEditor::parentHierarchyChanged();
+    followTunerSwitchOnceSettled();
+}
+
+void OrbekNAMAudioProcessorEditor::visibilityChanged()
+{
+    OrbekUI::BaseAudioProcessorEditor::visibilityChanged();
+    followTunerSwitchOnceSettled();
+}
+
+void OrbekNAMAudioProcessorEditor::followTunerSwitchOnceSettled()
+{
+    // A switch turned on while the editor was hidden or not yet on the
+    // desktop opens the window now that it shows; from the message loop, so
+    // never in the middle of the host placing the editor.
+    juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis] {
+        if (weakThis != nullptr && weakThis->tunerAttachment != nullptr)
+            weakThis->setTunerWindowOpen (weakThis->processor.tunerParameter->get());
+    });
+}
+
 void OrbekNAMAudioProcessorEditor::setTunerWindowOpen (bool open)
 {
-    if (open && tunerWindow == nullptr)
+    // Hosts build editors they never show (to ask whether there is one, or
+    // while tearing one down): a window for those would outlive them or race
+    // their teardown, and the destructor would then turn the switch off.
+    if (open && tunerWindow == nullptr && isShowing())
     {
         processor.tunerDSP.reset();
         juce::WeakReference<OrbekNAMAudioProcessorEditor> weakThis (this);

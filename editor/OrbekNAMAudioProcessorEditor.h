@@ -11,7 +11,8 @@ class OrbekNAMAudioProcessor;
 
 /**
     The product's editor: brands the toolkit, supplies the main panel and the
-    tool bar, opens the tuner window while the "tuner" switch is on, and owns
+    tool bar, opens the tuner window while the "tuner" switch is on and the
+    editor is showing (a host may build an editor only to drop it), and owns
     the library-folders window whose lists it keeps in the settings file.
     Message thread only.
 */
@@ -23,6 +24,8 @@ public:
 
     void paint (juce::Graphics&) override {}
     void resized() override {}
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     MainComponent* getProductMainComponent() const noexcept;
     TunerWindow* getTunerWindow() const noexcept { return tunerWindow.get(); }
@@ -39,6 +42,7 @@ protected:
 
 private:
     void setTunerWindowOpen (bool open);
+    void followTunerSwitchOnceSettled();
     void closeTunerFromItsWindow();
     void showLibraryPathsWindow();
     void refreshLibraryRoots();

@@ -101,6 +101,10 @@ View ensureRowVisible (View view, int rowTopInContent, int rowHeight, int conten
 
 int centredScrollOffset (int rowTop, int rowHeight, int windowHeight, int contentHeight, int border)
 {
+    // The border's allowance past the end is for a list that scrolls: one
+    // that fits, exactly or with room, is shown from its top.
+    if (contentHeight <= windowHeight)
+        return 0;
     return juce::jlimit (0, std::max (0, contentHeight + border - windowHeight),
                          rowTop + rowHeight / 2 - windowHeight / 2);
 }

@@ -104,6 +104,7 @@ TEST (ExpandableMenuGeometry, ScrollOffsets)
     EXPECT_EQ (geometry::centredScrollOffset (800, 20, 400, 1000, 2), 602); // the list's end stops it
     EXPECT_EQ (geometry::centredScrollOffset (50, 20, 400, 1000, 2), 0);
     EXPECT_EQ (geometry::centredScrollOffset (50, 20, 400, 300, 2), 0);
+    EXPECT_EQ (geometry::centredScrollOffset (300, 20, 400, 400, 2), 0) << "a list that fits exactly never scrolls";
 
     struct Case
     {
@@ -144,6 +145,8 @@ TEST (ExpandableMenuGeometry, ScrollAfterToggleKeepsTheHighlightedRowInView)
         { "now below the view: centred", 900, 300, 400, 1200, 710 },
         { "in the top row's place: centred", 300, 300, 400, 1000, 110 },
         { "the list now fits: from its top", 500, 300, 400, 380, 0 },
+        { "the list now fits exactly: from its top", 200, 300, 400, 400, 0 },
+        { "fits exactly, highlighted row at the end: from its top", 370, 300, 400, 400, 0 },
         { "past the new end: kept within it", 700, 900, 400, 1000, 602 },
     };
     for (const auto& c : cases)

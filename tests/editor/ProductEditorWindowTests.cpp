@@ -225,7 +225,7 @@ TEST_F (ProductEditor, EverySwitchFollowsItsParameterBothWays)
 //==============================================================================
 TEST_F (ProductEditor, TheTunerButtonTurnsTheSwitchOnAndTheWindowFollowsTheSwitch)
 {
-    openEditor();
+    openEditor (true);
     pumpPostedMessages();
     EXPECT_EQ (editor->getTunerWindow(), nullptr);
 
@@ -274,7 +274,7 @@ TEST_F (ProductEditor, ClosingTheTunerWindowIsOneCompleteGestureThatTurnsTheSwit
 {
     startProcessor();
     processor->setTunerEnabled (true);
-    openEditor();
+    openEditor (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
 
     for (const bool byCloseButton : { false, true })
@@ -304,7 +304,7 @@ TEST_F (ProductEditor, TheTunerShowsATestTonesNote)
 {
     startProcessor();
     processor->setTunerEnabled (true);
-    openEditor();
+    openEditor (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTunerWindow() != nullptr; }));
     auto& display = editor->getTunerWindow()->getDisplay();
     EXPECT_EQ (TunerReading::noteText (display.getResult()), "--");
@@ -407,7 +407,7 @@ TEST_F (ProductEditor, AFolderAddedInTheWindowIsStoredAndTheSelectorOffersIt)
     selector.getNextButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested == library.file ("amps/clean.nam"); }));
     EXPECT_EQ (selector.getCurrentFile(), library.path ("amps/clean.nam"));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getPresetsLibrary().isModified(); })) << "once it plays";
 }
 
 TEST_F (ProductEditor, WhenTheSettingsCantBeWrittenAFolderChangeWarnsAndKeepsTheList)
@@ -535,7 +535,7 @@ protected:
     vandrel::test::TempLibrary library;
 };
 
-TEST_P (LoadFailures, APickThatFailsIsSaidSoAndThePlayingFileIsShownAgain)
+TEST_P (LoadFailures, APickThatFailsIsSaidSoAndTheSelectorStaysOnIt)
 {
     (processor.get()->*GetParam().request) (library.file (GetParam().good));
     ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
@@ -543,27 +543,123 @@ TEST_P (LoadFailures, APickThatFailsIsSaidSoAndThePlayingFileIsShownAgain)
     openEditor();
     ASSERT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
     EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
+    processor->getPresetsLibrary().setModified (false);
 
     // Chosen: shown at once, while it loads.
     selector().getNextButton().onClick();
     EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().broken));
 
-    // Failed: what plays is shown again, and the notice names the file.
+    // Failed: still shown, marked, while the previous file plays on and the
+    // notice names the failed one.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
     pumpPostedMessages(); // the selector's own rescan has run as well
-    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().good));
+    EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().broken));
+    EXPECT_TRUE (selector().isShowingFailedFile());
     EXPECT_EQ (loaded(), library.file (GetParam().good)) << "the previous file still plays";
     const auto messages = panel().getLoadNotice().getMessages();
     ASSERT_EQ (messages.size(), 1);
     EXPECT_TRUE (messages[0].contains (juce::File (GetParam().broken).getFileName())) << messages[0];
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified()) << "nothing that plays changed";
 
-    // A file that loads takes the notice away.
+    // Both arrows go on from the failed file.
+    EXPECT_TRUE (selector().getPreviousButton().isEnabled());
+    EXPECT_TRUE (selector().getNextButton().isEnabled());
+
+    // A file that loads takes the notice and the mark away, and flags the preset.
     const auto menu = selector().createAssetMenu();
     ASSERT_EQ (menu.getItems().size(), 3u);
+    EXPECT_TRUE (menu.getItems()[1].isTicked) << "the menu, too, is at the failed file";
     menu.getItems()[2].action();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return loaded() == library.file (GetParam().other); }, 30000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getPresetsLibrary().isModified(); }));
     EXPECT_EQ (selector().getCurrentFile(), library.path (GetParam().other));
+    EXPECT_FALSE (selector().isShowingFailedFile());
+}
+
+TEST_P (LoadFailures, AFolderWhoseFirstFileIsBrokenCanBeEnteredAndEveryFileReached)
+{
+    const auto extension = juce::File (GetParam().good).getFileExtension();
+    const auto folder = library.root.getChildFile ("Broken");
+    const auto first = folder.getChildFile ("a broken" + extension);
+    const auto second = folder.getChildFile ("b sound" + extension);
+    const auto third = folder.getChildFile ("c sound" + extension);
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (first.replaceWithText (GetParam().brokenContent));
+    ASSERT_TRUE (library.file (GetParam().good).copyFileTo (second));
+    ASSERT_TRUE (library.file (GetParam().other).copyFileTo (third));
+
+    (processor.get()->*GetParam().request) (library.file (GetParam().good));
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
+    openEditor();
+    processor->getPresetsLibrary().setModified (false);
+
+    // The folder menu's "Broken" loads its first file, which fails.
+    const auto& items = selector().getFolderMenuItems();
+    const auto item = std::find_if (items.begin(), items.end(), [&] (const auto& i) {
+        return i.id == folder.getFullPathName();
+    });
+    ASSERT_NE (item, items.end());
+    item->action();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel().getLoadNotice().getMessages().isEmpty(); }, 30000ms));
+    pumpPostedMessages();
+    EXPECT_EQ (selector().getFolderButton().getButtonText(), "Broken") << "the selector stays where the user went";
+    EXPECT_EQ (selector().getCurrentFile(), first.getFullPathName());
+    EXPECT_TRUE (selector().isShowingFailedFile());
+    EXPECT_EQ (loaded(), library.file (GetParam().good));
+    EXPECT_FALSE (processor->getPresetsLibrary().isModified());
+
+    // The arrow reaches the next file of that folder, the menu the last.
+    selector().getNextButton().onClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return loaded() == second; }, 30000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getPresetsLibrary().isModified(); }));
+    const auto menu = selector().createAssetMenu();
+    ASSERT_EQ (menu.getItems().size(), 3u);
+    menu.getItems()[2].action();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return loaded() == third; }, 30000ms));
+    EXPECT_EQ (selector().getCurrentFile(), third.getFullPathName());
+    EXPECT_TRUE (panel().getLoadNotice().getMessages().isEmpty());
+}
+
+TEST_P (LoadFailures, APickThatFailsLeavesThePresetFlagAsItWas)
+{
+    (processor.get()->*GetParam().request) (library.file (GetParam().good));
+    ASSERT_TRUE (vandrel::test::waitForLoads (*processor));
+    vandrel::test::playSine (*processor, 110.0, 48000.0, 1);
+    openEditor (true);
+    auto& presets = processor->getPresetsLibrary();
+    auto& bar = *editor->getToolBar();
+    presets.setModified (false);
+    const auto name = presets.getCurrentPreset().name;
+    const auto failedPick = [&] {
+        // From the good file to the broken one next to it.
+        selector().setCurrentFile (library.path (GetParam().good));
+        selector().getNextButton().onClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return selector().isShowingFailedFile(); }, 30000ms));
+        pumpPostedMessages();
+    };
+    const auto savedFlag = [&] {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        return juce::JSON::parse (state.toString())["modifiedPreset"];
+    };
+
+    failedPick();
+    EXPECT_FALSE (presets.isModified());
+    EXPECT_FALSE (static_cast<bool> (savedFlag())) << "the saved state says nothing changed";
+    EXPECT_TRUE (vandrel::test::pumpUntilTimersRan (100ms));
+    EXPECT_EQ (bar.getPresetButton().getButtonText(), name);
+
+    // An edit made while the pick loads (what a knob turn does) stays.
+    selector().setCurrentFile (library.path (GetParam().good));
+    selector().getNextButton().onClick();
+    presets.setModified (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector().isShowingFailedFile(); }, 30000ms));
+    pumpPostedMessages();
+    EXPECT_TRUE (presets.isModified());
+    EXPECT_TRUE (static_cast<bool> (savedFlag()));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getPresetButton().getButtonText() == name + " *"; }));
 }
 
 TEST_P (LoadFailures, AtStartASavedFileThatIsGoneShowsNoFileAndSaysWhich)
@@ -679,7 +775,7 @@ TEST_F (SharedLibrary, PickingAModelLoadsItAndFlagsThePreset)
 
     panel().getModelSelector().getNextButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).requested == library.file ("amps/wavenet.nam"); }));
-    EXPECT_TRUE (processor->getPresetsLibrary().isModified());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getPresetsLibrary().isModified(); })) << "once it plays";
     EXPECT_EQ (panel().getModelSelector().getCurrentFile(), library.path ("amps/wavenet.nam"));
 
     panel().getIrSelector().getNextButton().triggerClick();

@@ -149,12 +149,11 @@ void wheelStep (juce::Component& control, int step)
     control.mouseWheelMove (e, wheel);
 }
 
+/** A control with a bubble in a holder, as the wheel tests use it. */
 template <typename Control>
-void wheelMovesTheValueAndTheBubbleReadsIt()
+void setUpWheelControl (juce::Component& holder, Control& control)
 {
-    juce::Component holder;
     holder.setSize (200, 200);
-    Control control;
     control.setBounds (10, 10, 50, 50);
     holder.addAndMakeVisible (control);
     control.setPopupBubbleParent (&holder);
@@ -162,6 +161,14 @@ void wheelMovesTheValueAndTheBubbleReadsIt()
     control.setRange (-40.0, 40.0, 0.1);
     control.setValue (0.0, juce::dontSendNotification);
     control.setTextValueSuffix (" dB");
+}
+
+template <typename Control>
+void wheelMovesTheValueAndTheBubbleReadsIt()
+{
+    juce::Component holder;
+    Control control;
+    setUpWheelControl (holder, control);
 
     // The first notch shows the bubble, as the wheel is a deliberate touch.
     for (int step = 1; step <= 4; ++step)
@@ -175,6 +182,42 @@ void wheelMovesTheValueAndTheBubbleReadsIt()
     // A value set from elsewhere (a host, the keys) reaches an open bubble too.
     control.setValue (-12.0, juce::sendNotificationSync);
     EXPECT_EQ (control.getPopupBubble()->getText(), control.getTextFromValue (-12.0));
+}
+
+/** The bubble of a single notch stays for its display time, then fades
+    and goes, tick by tick of its own timer. */
+template <typename Control>
+void oneWheelNotchShowsTheBubbleForItsTimeOnly()
+{
+    juce::Component holder;
+    Control control;
+    setUpWheelControl (holder, control);
+
+    wheelStep (control, 1);
+    ASSERT_NE (control.getPopupBubble(), nullptr);
+    constexpr int tick = OrbekUI::BubbleTiming::timerIntervalMs;
+    constexpr int displayTicks = OrbekUI::BubbleTiming::displayTimeMs / tick;
+    constexpr int fadeTicks = OrbekUI::BubbleTiming::fadeTimeMs / tick + 1;
+    for (int i = 0; i < displayTicks - 1; ++i)
+    {
+        control.getPopupBubble()->timerCallback();
+        ASSERT_NE (control.getPopupBubble(), nullptr) << "gone after " << (i + 1) * tick << " ms";
+    }
+    EXPECT_FALSE (control.getPopupBubble()->getFade().isFading()) << "opaque through its display time";
+
+    for (int i = 0; i < 2 * (fadeTicks + 1) && control.getPopupBubble() != nullptr; ++i)
+        control.getPopupBubble()->timerCallback();
+    EXPECT_EQ (control.getPopupBubble(), nullptr) << "one notch left the bubble up";
+}
+
+TEST (RotaryKnobSlider, OneWheelNotchShowsTheBubbleForItsTimeOnly)
+{
+    oneWheelNotchShowsTheBubbleForItsTimeOnly<OrbekUI::RotaryKnobSlider>();
+}
+
+TEST (LinearSlider, OneWheelNotchShowsTheBubbleForItsTimeOnly)
+{
+    oneWheelNotchShowsTheBubbleForItsTimeOnly<OrbekUI::LinearSlider>();
 }
 
 TEST (RotaryKnobSlider, TheWheelMovesTheValueAndTheBubbleReadsIt)

@@ -290,7 +290,7 @@ void waitForLoads (const OrbekNAMAudioProcessor& processor)
 }
 
 /** The product editor as a user meets two failures: a long-named model that
-    plays, a file in its folder that could not be loaded, and a saved cabinet
+    plays, a file in its folder picked and not loaded, and a saved cabinet
     that is gone, so none plays. */
 bool renderLoadErrors (const juce::File& folder, const juce::File& library, const juce::String& model)
 {
@@ -320,11 +320,12 @@ bool renderLoadErrors (const juce::File& folder, const juce::File& library, cons
         editor.setTopLeftPosition (100, 100);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        // The user picks the broken file; the long-named one keeps playing.
-        processor.setModelFile (broken);
-        waitForLoads (processor);
+        // The user steps to the broken file; the long-named one keeps
+        // playing, and the selector stays on the broken one, marked.
+        auto& selector = editor.getProductMainComponent()->getModelSelector();
+        selector.getNextButton().triggerClick();
+        vandrel::test::pumpMessagesUntil ([&] { return selector.isShowingFailedFile(); });
         vandrel::test::pumpPostedMessages();
-        editor.showProcessorFiles();
 
         for (const float scale : { 1.0f, 2.0f })
         {
