@@ -2,8 +2,8 @@
 # executable, so adding a test file needs no change to the build.
 #   vandrel_add_test_dir(<layer> [GUI] LIBS <targets...>)
 # GUI: the executable gets a main that starts JUCE's message loop.
-# A file named *RealtimeTests.cpp also gets the allocation counter (never in a
-# sanitizer build, whose runtime owns malloc).
+# A file named *RealtimeTests.cpp also gets the allocation and lock counters
+# (never in a sanitizer build, whose runtime owns malloc and the locks).
 # Tests that open real windows (file names with Window, Editor or Standalone,
 # or a source that puts a component on the desktop itself) never run at the
 # same time as each other: they share one X server, so a window of one
