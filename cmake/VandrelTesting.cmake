@@ -37,11 +37,6 @@ function(vandrel_add_test_dir layer)
         if(stem MATCHES "Window|Editor|Standalone" OR desktop_calls)
             set(lock RESOURCE_LOCK x11_windows)
         endif()
-        # The JACK tests compare xruns over stretches of play: other tests
-        # running beside them would make those counts measure the machine.
-        if(stem MATCHES "Jack")
-            list(APPEND lock RUN_SERIAL TRUE)
-        endif()
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
