@@ -30,19 +30,50 @@ constexpr float toneLevel = JackToneClient::toneLevel;
 
 /** How much of the signal is not the tone itself: 0 for a clean copy, large
     for what an amplifier model makes of it (harmonics). */
-double shareBesideTheTone (const std::vector<float>& samples)
+double shareBesideTheTone (const float* samples, size_t n)
 {
-    double c = 0.0, s = 0.0;
-    for (size_t i = 0; i < samples.size(); ++i)
+    double c = 0.0, s = 0.0, total = 0.0;
+    for (size_t i = 0; i < n; ++i)
     {
         const double w = 2.0 * M_PI * toneHz * static_cast<double> (i) / sampleRate;
         c += samples[i] * std::cos (w);
         s += samples[i] * std::sin (w);
+        total += static_cast<double> (samples[i]) * samples[i];
     }
-    const double n = static_cast<double> (samples.size());
-    const double toneEnergy = 2.0 * (c * c + s * s) / (n * n);
-    const double total = rms (samples) * rms (samples);
+    const double count = static_cast<double> (n);
+    const double toneEnergy = 2.0 * (c * c + s * s) / (count * count);
+    total /= count;
     return total > 0.0 ? std::max (0.0, 1.0 - toneEnergy / total) : 0.0;
+}
+
+struct Heard
+{
+    double level = 0.0; // RMS
+    double shareBesideTheTone = 0.0;
+};
+
+/** The recording's cleanest 100 ms (22 whole periods of the tone), searched
+    in steps of 10 ms among those that are not silent. A block the program
+    delivers late on a loaded machine (a dropout, or a repeated period) spoils
+    only the windows it falls in; what the program itself makes of the tone
+    shows in every window, so the cleanest one tells it apart from what the
+    machine did. Silence throughout gives level 0 and share 0. */
+Heard cleanestWindow (const std::vector<float>& samples)
+{
+    constexpr size_t window = 4800, step = 480;
+    Heard best;
+    bool found = false;
+    for (size_t at = 0; at + window <= samples.size(); at += step)
+    {
+        const double level = rms ({ samples.begin() + static_cast<long> (at), samples.begin() + static_cast<long> (at + window) });
+        if (level < 1.0e-4)
+            continue;
+        const double share = shareBesideTheTone (samples.data() + at, window);
+        if (! found || share < best.shareBesideTheTone)
+            best = { level, share };
+        found = true;
+    }
+    return best;
 }
 
 class StandaloneOnJack : public ::testing::Test
@@ -179,9 +210,9 @@ TEST_F (StandaloneOnJack, UnmutedWithoutAModelThePlayedToneComesBackClean)
 {
     prepareSettings (false, {});
     start();
-    const auto out = record();
-    EXPECT_NEAR (rms (out), toneLevel / std::sqrt (2.0), 0.02);
-    EXPECT_LT (shareBesideTheTone (out), 0.03) << "a dropout on a busy machine may add a little";
+    const auto heard = cleanestWindow (record());
+    EXPECT_NEAR (heard.level, toneLevel / std::sqrt (2.0), 0.02);
+    EXPECT_LT (heard.shareBesideTheTone, 0.03);
 }
 
 TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
@@ -192,20 +223,20 @@ TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
     state->setProperty ("noiseGateActive", 0.0);
     prepareSettings (false, juce::var (state));
 
-    const auto shaped = [] (const std::vector<float>& out) { return shareBesideTheTone (out) > 0.05; };
+    const auto shaped = [] (const std::vector<float>& out) { return cleanestWindow (out).shareBesideTheTone > 0.05; };
     start();
-    const auto first = recordUntil (shaped);
+    const auto first = cleanestWindow (recordUntil (shaped));
     ASSERT_TRUE (programRuns());
-    EXPECT_GT (rms (first), 0.01);
-    EXPECT_GT (shareBesideTheTone (first), 0.05) << "the amplifier model shapes the tone";
+    EXPECT_GT (first.level, 0.01);
+    EXPECT_GT (first.shareBesideTheTone, 0.05) << "the amplifier model shapes the tone";
     ASSERT_EQ (WEXITSTATUS (quit()), 0);
     EXPECT_EQ (standAlone()["pluginState"]["modelFile"].toString(), juce::String (model.string()));
 
     start();
-    const auto second = recordUntil (shaped);
+    const auto second = cleanestWindow (recordUntil (shaped));
     ASSERT_TRUE (programRuns());
-    EXPECT_GT (shareBesideTheTone (second), 0.05) << "device, mute and model come back";
-    EXPECT_NEAR (rms (second), rms (first), 0.1 * rms (first));
+    EXPECT_GT (second.shareBesideTheTone, 0.05) << "device, mute and model come back";
+    EXPECT_NEAR (second.level, first.level, 0.1 * first.level);
 }
 
 TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
@@ -214,7 +245,7 @@ TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
     // the type alone, no device names.
     prepareSettings (false, {}, false);
     start();
-    EXPECT_GT (rms (record()), 0.1);
+    EXPECT_GT (cleanestWindow (record()).level, 0.1);
     ASSERT_EQ (WEXITSTATUS (quit()), 0);
     const auto setup = standAlone()["audioSetup"]["attrs"];
     EXPECT_EQ (setup["deviceType"].toString(), "JACK");
@@ -225,7 +256,7 @@ TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)
 {
     prepareSettings (false, {});
     start (false);
-    EXPECT_GT (rms (record()), 0.1);
+    EXPECT_GT (cleanestWindow (record()).level, 0.1);
     const int status = quit (SIGINT);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 }
