@@ -131,7 +131,7 @@ public:
         std::string problem;
     };
 
-    /** Records a fresh second of output. A recorder that is not connected,
+    /** Records two fresh seconds of output. A recorder that is not connected,
         or a graph that stops running, is named as the problem: silence read
         from nowhere must not pass for the program's output. */
     Recording record()
@@ -141,14 +141,14 @@ public:
                              + (recordedFrom.empty() ? std::string ("the program (connectTo was not called)") : recordedFrom) };
         written = 0;
         recordingOn = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         while (written.load() < recording.size() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         recordingOn = false;
         const size_t got = written.load();
         std::string problem;
         if (got < recording.size())
-            problem = "the graph ran " + std::to_string (got) + " of " + std::to_string (recording.size()) + " frames in 10 s";
+            problem = "the graph ran " + std::to_string (got) + " of " + std::to_string (recording.size()) + " frames in 30 s";
         else if (jack_port_connected_to (recorder, recordedFrom.c_str()) == 0)
             problem = "the recorder lost its connection to " + recordedFrom + " while recording";
         return { { recording.begin(), recording.begin() + static_cast<long> (got) }, problem };

@@ -146,7 +146,7 @@ protected:
         ASSERT_EQ (notConnected, "") << "the program's ports could not be connected";
     }
 
-    /** A fresh second of the program's output; fails the test when it could
+    /** Two fresh seconds of the program's output; fails the test when it could
         not be recorded. */
     std::vector<float> record()
     {
@@ -163,7 +163,7 @@ protected:
         return program > 0 && waitpid (program, &status, WNOHANG) == 0;
     }
 
-    /** Records fresh seconds until `heard` holds for one, while the program
+    /** Records fresh stretches until `heard` holds for one, while the program
         runs, for 30 s at most: a restored model loads on a loader thread
         after the program has joined the graph. */
     template <typename Heard>
