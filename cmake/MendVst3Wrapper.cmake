@@ -6,6 +6,8 @@
 # loop. A host that hands all views one shared run loop (Ardour does) then
 # stops servicing the editors still open: they are never painted again.
 # The correction forgets one entry only.
+# Script mode sets no policies of its own.
+cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE OR NOT DESTINATION)
     message(FATAL_ERROR "MendVst3Wrapper: SOURCE and DESTINATION are required")
 endif()
@@ -17,11 +19,18 @@ file(READ "${SOURCE}" text)
 set(faulty "hostRunLoops.erase (runLoop);")
 set(mended "{ const auto one = hostRunLoops.find (runLoop); if (one != hostRunLoops.end()) hostRunLoops.erase (one); }")
 
-string(REGEX MATCHALL "hostRunLoops\\.erase \\(runLoop\\);" found "${text}")
-list(LENGTH found count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "MendVst3Wrapper: expected the run-loop erase exactly once in ${SOURCE}, found it ${count} "
-                        "times. This JUCE is not the one the correction was made for: check whether it still "
+# Found once when its first and last places are the same. (Matches counted as
+# a list would split on the statement's own semicolon.)
+string(FIND "${text}" "${faulty}" first)
+string(FIND "${text}" "${faulty}" last REVERSE)
+if(first EQUAL -1 OR NOT first EQUAL last)
+    if(first EQUAL -1)
+        set(times "not at all")
+    else()
+        set(times "more than once")
+    endif()
+    message(FATAL_ERROR "MendVst3Wrapper: expected the run-loop erase exactly once in ${SOURCE}, found it ${times}. "
+                        "This JUCE is not the one the correction was made for: check whether it still "
                         "erases every entry of a shared run loop, then update or drop cmake/MendVst3Wrapper.cmake.")
 endif()
 

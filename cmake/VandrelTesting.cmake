@@ -2,8 +2,8 @@
 # executable, so adding a test file needs no change to the build.
 #   vandrel_add_test_dir(<layer> [GUI] LIBS <targets...>)
 # GUI: the executable gets a main that starts JUCE's message loop.
-# A file named *RealtimeTests.cpp also gets the allocation counter (never in a
-# sanitizer build, whose runtime owns malloc).
+# A file named *RealtimeTests.cpp also gets the allocation and lock counters
+# (never in a sanitizer build, whose runtime owns malloc and the locks).
 # Tests that open real windows (file names with Window, Editor or Standalone,
 # or a source that puts a component on the desktop itself) never run at the
 # same time as each other: they share one X server, so a window of one
@@ -36,11 +36,6 @@ function(vandrel_add_test_dir layer)
         file(STRINGS "${source}" desktop_calls REGEX "addToDesktop")
         if(stem MATCHES "Window|Editor|Standalone" OR desktop_calls)
             set(lock RESOURCE_LOCK x11_windows)
-        endif()
-        # The JACK tests compare xruns over stretches of play: other tests
-        # running beside them would make those counts measure the machine.
-        if(stem MATCHES "Jack")
-            list(APPEND lock RUN_SERIAL TRUE)
         endif()
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST

@@ -1,23 +1,19 @@
 // Any bytes as the plug-in state a host hands over: the processor takes them
-// or ignores them, keeps playing, and the state it then writes reads back.
+// or ignores them, finishes the loads they start, plays through what loaded,
+// and the state it then writes reads back. Each input gets a processor of its
+// own, deleted after it, so nothing of one input is left for the next (or
+// for the exit).
 
 #include "fuzz/FuzzSupport.h"
-#include "processor/OrbekNAMAudioProcessor.h"
+#include "fuzz/PlayThrough.h"
 #include "processor/OutsideDataReader.h"
 
 #include <cstdint>
-
-namespace
-{
-OrbekNAMAudioProcessor* processor = nullptr;
-} // namespace
+#include <limits>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     vandrel::fuzz::startJuce();
-    processor = new OrbekNAMAudioProcessor();
-    processor->setRateAndBufferSizeDetails (48000.0, 64);
-    processor->prepareToPlay (48000.0, 64);
     return 0;
 }
 
@@ -25,16 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     if (size > static_cast<std::size_t> (std::numeric_limits<int>::max()))
         return 0;
+    auto processor = vandrel::fuzz::preparedProcessor();
     processor->setStateInformation (data, static_cast<int> (size));
-
-    juce::AudioBuffer<float> buffer (2, 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor->processBlock (buffer, midi);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                vandrel::fuzz::fail ("the output holds a sample that is not finite");
+    vandrel::fuzz::waitForLoads (*processor);
+    vandrel::fuzz::playBlocks (*processor);
 
     juce::MemoryBlock written;
     processor->getStateInformation (written);

@@ -1,7 +1,10 @@
 // Any bytes as a .preset file in the presets folder: the library skips it or
-// lists it; a listed preset loads, saves, and the file saved is listed again.
+// lists it; a listed preset loads into a processor, whose loads of the files
+// it names finish and which plays through them; it saves, and the file saved
+// is listed again.
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PlayThrough.h"
 #include "processor/DataFolders.h"
 #include "processor/PresetsLibrary.h"
 #include "tests/processor/BareProcessor.h"
@@ -39,6 +42,22 @@ std::size_t listedPresets()
     host.reset(); // the tree goes first, as in the product
     return count;
 }
+
+/** Selects the preset read from `file` in a processor, as a user would. */
+void playPreset (const juce::File& file)
+{
+    auto processor = vandrel::fuzz::preparedProcessor();
+    auto& library = processor->getPresetsLibrary();
+    for (const auto& entry : library.getUserPresetList())
+        if (entry.file == file)
+        {
+            library.selectPreset (entry.id, true);
+            vandrel::fuzz::waitForLoads (*processor);
+            vandrel::fuzz::playBlocks (*processor);
+            return;
+        }
+    vandrel::fuzz::fail ("a preset the library lists is not listed in a processor's");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -52,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto folder = OrbekSystem::getPresetsFolder();
     folder.deleteRecursively();
     const auto folderAgain = OrbekSystem::getPresetsFolder();
-    if (! folderAgain.getChildFile ("fuzz.preset").replaceWithData (data, size))
+    const auto file = folderAgain.getChildFile ("fuzz.preset");
+    if (! file.replaceWithData (data, size))
         return 0;
 
     bool listed = false;
@@ -63,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         listed = ! library->getUserPresetList().empty();
         if (listed)
         {
+            playPreset (file);
             const int id = library->getUserPresetList().front().id;
             library->selectPreset (id, true);
             if (! library->saveUserPreset (host->tree->copyState(), library->getCurrentPreset().extras))

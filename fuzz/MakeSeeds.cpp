@@ -62,20 +62,58 @@ void models (const Seeds& seeds)
     seeds.add ("model", "runaway_prewarm", hostile::modelWaveNetDilation (1 << 20));
 }
 
-void states (const Seeds& seeds)
+/** A model and a cabinet that load, for the seeds of the inputs that name
+    files (states, presets): <folder>/assets/amp.nam and cab.wav. */
+struct Assets
+{
+    juce::File model, cabinet;
+};
+
+Assets assets (const Seeds& seeds)
+{
+    const auto dir = seeds.folder.getChildFile ("assets");
+    dir.createDirectory();
+    Assets made { dir.getChildFile ("amp.nam"), dir.getChildFile ("cab.wav") };
+    made.model.replaceWithText (linear (4));
+    juce::AudioBuffer<float> taps (1, 64);
+    for (int i = 0; i < 64; ++i)
+        taps.setSample (0, i, std::exp (-0.1f * i));
+    made.cabinet.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (made.cabinet.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (taps, 0, 64);
+    return made;
+}
+
+void states (const Seeds& seeds, const Assets& files)
 {
     OrbekNAMAudioProcessor processor;
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     seeds.add ("state", "default", state);
+
+    // A state whose model and cabinet load: the target then plays through them.
+    processor.setModelFile (files.model);
+    processor.setImpulseResponseFile (files.cabinet);
+    while (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading || processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading)
+        juce::Thread::sleep (1);
+    if (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded != files.model || processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded != files.cabinet)
+        vandrel::fuzz::fail ("the seed model or cabinet did not load");
+    juce::MemoryBlock withFiles;
+    processor.getStateInformation (withFiles);
+    seeds.add ("state", "with_files", withFiles);
     seeds.add ("state", "cut_utf8", hostile::jsonCutUtf8());
     seeds.add ("state", "single_quote_nesting", hostile::jsonSingleQuoteNesting (200));
     seeds.add ("state", "long_integer", hostile::jsonLongInteger());
     seeds.add ("state", "long_exponent", hostile::jsonLongExponent());
 }
 
-void presets (const Seeds& seeds)
+void presets (const Seeds& seeds, const Assets& files)
 {
+    const auto quoted = [] (const juce::File& f) { return juce::JSON::toString (f.getFullPathName()).toStdString(); };
+    seeds.add ("preset", "with_files", "{\n  \"presetName\": \"Loaded\",\n  \"modelFile\": " + quoted (files.model)
+                                           + ",\n  \"irFile\": " + quoted (files.cabinet) + ",\n  \"irActive\": 1\n}");
     seeds.add ("preset", "written", std::string ("{\n  \"presetName\": \"Crunch \\u00e9\",\n  \"modelFile\": \"/amps/a.nam\",\n  \"irFile\": \"\",\n"
                                                  "  \"input\": 3.5,\n  \"noiseGateActive\": 1,\n  \"bass\": -2.0\n}"));
     seeds.add ("preset", "array", std::string ("[1, 2]"));
@@ -175,8 +213,9 @@ int main (int argc, char** argv)
     seeds.folder.deleteRecursively();
     seeds.folder.createDirectory();
     models (seeds);
-    states (seeds);
-    presets (seeds);
+    const auto files = assets (seeds);
+    states (seeds, files);
+    presets (seeds, files);
     settings (seeds);
     impulseResponses (seeds);
     return 0;

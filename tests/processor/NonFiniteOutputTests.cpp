@@ -32,6 +32,10 @@ struct Case
     float firstInput;
     float expectedFirst, expectedLast; // of the second block, fed silence
     float tolerance;
+    // The first block carries firstInput over [loudFrom, loudTo) and
+    // quietInput elsewhere: a stage's output may turn non-finite part-way.
+    int loudFrom = 0, loudTo = 512;
+    float quietInput = 0.0f;
 };
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -60,6 +64,10 @@ TEST_P (NonFiniteOutputTest, BlockIsSilencedAndTheStageForgetsIt)
     EXPECT_TRUE (waitForLoads (*processor));
 
     auto loud = constantBuffer (2, 512, c.firstInput);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            if (i < c.loudFrom || i >= c.loudTo)
+                loud.setSample (ch, i, c.quietInput);
     process (*processor, loud);
     ASSERT_NE (processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, juce::File()) << "the model must load";
     for (int ch = 0; ch < 2; ++ch)
@@ -81,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P (
         // 2 x 4 x 3e38 overflows in the model; its history of 2s must go, or
         // the next block starts with three more infinite samples.
         Case { "model", { 3.0e38, 3.0e38, 3.0e38, 3.0e38 }, 0.25, false, 0, 2.0f, 0.25f, 0.25f, 1.0e-6f },
+        // Finite for the first 200 samples (4 x 3e38 x 0.02) and the last
+        // ones, infinite in between: the whole block is silenced, and the
+        // model's history of 0.02s goes too (it alone would give 2 again).
+        Case { "modelPartWay", { 3.0e38, 3.0e38, 3.0e38, 3.0e38 }, 0.25, false, 0, 2.0f, 0.25f, 0.25f, 1.0e-6f, 200, 300, 0.02f },
         // 1e38 is finite out of the model, infinite after a 20 dB bass boost;
         // the filters' state must go, or every later block is infinite too.
         // The shelf's first sample is its b0 (+20 dB at 150 Hz: 1.017) and it

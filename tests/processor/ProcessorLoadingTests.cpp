@@ -202,6 +202,13 @@ TEST (ProcessorLoading, EachFailedImpulseResponseSaysWhyAndThePreviousOnePlaysOn
           "\"million.wav\" has samples far beyond full scale; it is not a cabinet response." },
         { writeWav (t.file ("huge.wav"), { { 3.0e38f } }, 48000.0),
           "\"huge.wav\" has samples far beyond full scale; it is not a cabinet response." },
+        // The same far below zero: the range is of the magnitude.
+        { writeWav (t.file ("minus-million.wav"), { { 0.5f, -1.0e6f } }, 48000.0),
+          "\"minus-million.wav\" has samples far beyond full scale; it is not a cabinet response." },
+        { writeWav (t.file ("minus-huge.wav"), { { -3.0e38f } }, 48000.0),
+          "\"minus-huge.wav\" has samples far beyond full scale; it is not a cabinet response." },
+        { writeWav (t.file ("minus-seventeen.wav"), { { 1.0f, 0.5f }, { 0.25f, -17.0f } }, 48000.0),
+          "\"minus-seventeen.wav\" has samples far beyond full scale; it is not a cabinet response." },
         { writeWav (t.file ("nan.wav"), { { 0.5f, std::nanf ("") } }, 48000.0),
           "\"nan.wav\" is damaged: some of its samples are not numbers." },
     };

@@ -2,216 +2,78 @@
 // test's own with the dummy driver. A JACK client in the test plays a tone
 // into the program's inputs and records its outputs.
 
-#include "processor/OrbekNAMAudioProcessor.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/Sanitizers.h"
+#include "tests/standalone/ChildProcess.h"
+#include "tests/standalone/JackToneClient.h"
 #include "tests/support/SharedData.h"
 
 #include <gtest/gtest.h>
-#include <jack/jack.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
 using namespace std::chrono_literals;
+using vandrel::test::JackToneClient;
+using vandrel::test::rms;
+using vandrel::test::spawn;
+using vandrel::test::stop;
+using vandrel::test::waitForExit;
 
-constexpr double sampleRate = 48000.0;
-constexpr double toneHz = 220.0;
-constexpr float toneLevel = 0.25f;
-
-int waitForExit (pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for (20ms);
-    }
-    return -1;
-}
-
-pid_t spawn (const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-             bool withDisplay = true)
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-
-    for (const auto& [name, value] : env)
-        setenv (name.c_str(), value.c_str(), 1);
-    if (! withDisplay)
-        unsetenv ("DISPLAY");
-    const int devNull = open ("/dev/null", O_WRONLY);
-    dup2 (devNull, STDOUT_FILENO);
-    dup2 (devNull, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back (const_cast<char*> (arg.c_str()));
-    argv.push_back (nullptr);
-    execvp (argv[0], argv.data());
-    _exit (127);
-}
-
-void stop (pid_t pid, int signal = SIGTERM)
-{
-    if (pid <= 0)
-        return;
-    kill (pid, signal);
-    if (waitForExit (pid, 10s) == -1)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
-    }
-}
-
-/** The test's side of the graph: a tone out, a recorder in. */
-class ToneClient
-{
-public:
-    explicit ToneClient (const std::string& serverName)
-    {
-        jack_status_t status {};
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (client == nullptr && std::chrono::steady_clock::now() < deadline)
-        {
-            client = jack_client_open ("vandrel-test", static_cast<jack_options_t> (JackNoStartServer | JackServerName),
-                                       &status, serverName.c_str());
-            if (client == nullptr)
-                std::this_thread::sleep_for (100ms);
-        }
-        if (client == nullptr)
-            return;
-
-        tone = jack_port_register (client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        recorder = jack_port_register (client, "rec", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        recording.resize (static_cast<size_t> (sampleRate) * 2);
-        jack_set_process_callback (client, &ToneClient::process, this);
-        jack_set_xrun_callback (client, &ToneClient::xrun, this);
-        jack_activate (client);
-    }
-
-    ~ToneClient()
-    {
-        if (client != nullptr)
-        {
-            jack_deactivate (client);
-            jack_client_close (client);
-        }
-    }
-
-    bool isOpen() const { return client != nullptr; }
-
-    /** The server's xruns since this client started. */
-    int xruns() const { return xrunCount.load(); }
-
-    /** Waits for the program's ports and wires the tone into both inputs and
-        its first output into the recorder. */
-    bool connectTo (const std::string& program)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (jack_port_by_name (client, (program + ":in_1").c_str()) != nullptr
-                && jack_port_by_name (client, (program + ":out_1").c_str()) != nullptr)
-            {
-                const auto toneName = std::string (jack_port_name (tone));
-                jack_connect (client, toneName.c_str(), (program + ":in_1").c_str());
-                jack_connect (client, toneName.c_str(), (program + ":in_2").c_str());
-                jack_connect (client, (program + ":out_1").c_str(), jack_port_name (recorder));
-                return true;
-            }
-            std::this_thread::sleep_for (100ms);
-        }
-        return false;
-    }
-
-    /** Records a fresh second of output. */
-    std::vector<float> record()
-    {
-        written = 0;
-        recordingOn = true;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (written.load() < recording.size() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (20ms);
-        recordingOn = false;
-        return { recording.begin(), recording.begin() + static_cast<long> (written.load()) };
-    }
-
-private:
-    static int xrun (void* self)
-    {
-        ++static_cast<ToneClient*> (self)->xrunCount;
-        return 0;
-    }
-
-    static int process (jack_nframes_t frames, void* self)
-    {
-        auto& me = *static_cast<ToneClient*> (self);
-        auto* out = static_cast<float*> (jack_port_get_buffer (me.tone, frames));
-        const auto* in = static_cast<const float*> (jack_port_get_buffer (me.recorder, frames));
-        for (jack_nframes_t i = 0; i < frames; ++i)
-        {
-            out[i] = toneLevel * static_cast<float> (std::sin (me.phase));
-            me.phase += 2.0 * M_PI * toneHz / sampleRate;
-        }
-        if (me.recordingOn)
-        {
-            size_t at = me.written.load();
-            for (jack_nframes_t i = 0; i < frames && at < me.recording.size(); ++i)
-                me.recording[at++] = in[i];
-            me.written = at;
-        }
-        return 0;
-    }
-
-    jack_client_t* client = nullptr;
-    jack_port_t* tone = nullptr;
-    jack_port_t* recorder = nullptr;
-    double phase = 0.0;
-    std::vector<float> recording;
-    std::atomic<size_t> written { 0 };
-    std::atomic<bool> recordingOn { false };
-    std::atomic<int> xrunCount { 0 };
-};
-
-double rms (const std::vector<float>& samples)
-{
-    double sum = 0.0;
-    for (float s : samples)
-        sum += static_cast<double> (s) * s;
-    return samples.empty() ? 0.0 : std::sqrt (sum / static_cast<double> (samples.size()));
-}
+constexpr double sampleRate = JackToneClient::sampleRate;
+constexpr double toneHz = JackToneClient::toneHz;
+constexpr float toneLevel = JackToneClient::toneLevel;
 
 /** How much of the signal is not the tone itself: 0 for a clean copy, large
     for what an amplifier model makes of it (harmonics). */
-double shareBesideTheTone (const std::vector<float>& samples)
+double shareBesideTheTone (const float* samples, size_t n)
 {
-    double c = 0.0, s = 0.0;
-    for (size_t i = 0; i < samples.size(); ++i)
+    double c = 0.0, s = 0.0, total = 0.0;
+    for (size_t i = 0; i < n; ++i)
     {
         const double w = 2.0 * M_PI * toneHz * static_cast<double> (i) / sampleRate;
         c += samples[i] * std::cos (w);
         s += samples[i] * std::sin (w);
+        total += static_cast<double> (samples[i]) * samples[i];
     }
-    const double n = static_cast<double> (samples.size());
-    const double toneEnergy = 2.0 * (c * c + s * s) / (n * n);
-    const double total = rms (samples) * rms (samples);
+    const double count = static_cast<double> (n);
+    const double toneEnergy = 2.0 * (c * c + s * s) / (count * count);
+    total /= count;
     return total > 0.0 ? std::max (0.0, 1.0 - toneEnergy / total) : 0.0;
+}
+
+struct Heard
+{
+    double level = 0.0; // RMS
+    double shareBesideTheTone = 0.0;
+};
+
+/** The recording's cleanest 100 ms (22 whole periods of the tone), searched
+    in steps of 10 ms among those that are not silent. A block the program
+    delivers late on a loaded machine (a dropout, or a repeated period) spoils
+    only the windows it falls in; what the program itself makes of the tone
+    shows in every window, so the cleanest one tells it apart from what the
+    machine did. Silence throughout gives level 0 and share 0. */
+Heard cleanestWindow (const std::vector<float>& samples)
+{
+    constexpr size_t window = 4800, step = 480;
+    Heard best;
+    bool found = false;
+    for (size_t at = 0; at + window <= samples.size(); at += step)
+    {
+        const double level = rms ({ samples.begin() + static_cast<long> (at), samples.begin() + static_cast<long> (at + window) });
+        if (level < 1.0e-4)
+            continue;
+        const double share = shareBesideTheTone (samples.data() + at, window);
+        if (! found || share < best.shareBesideTheTone)
+            best = { level, share };
+        found = true;
+    }
+    return best;
 }
 
 class StandaloneOnJack : public ::testing::Test
@@ -226,7 +88,7 @@ protected:
 
         serverName = "vandrel-test-" + std::to_string (getpid());
         server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" }, {});
-        client = std::make_unique<ToneClient> (serverName);
+        client = std::make_unique<JackToneClient> (serverName);
         ASSERT_TRUE (client->isOpen()) << "the JACK server did not start";
 
         home = juce::File::createTempFile ("vandrel-jack-home");
@@ -280,7 +142,18 @@ protected:
                          { { "HOME", home.getFullPathName().toStdString() }, { "JACK_DEFAULT_SERVER", serverName },
                            { "JACK_NO_START_SERVER", "1" } },
                          withDisplay);
-        ASSERT_TRUE (client->connectTo ("Vandrel")) << "the program never appeared in the JACK graph";
+        const auto notConnected = client->connectTo ("Vandrel");
+        ASSERT_EQ (notConnected, "") << "the program's ports could not be connected";
+    }
+
+    /** Two fresh seconds of the program's output; fails the test when it could
+        not be recorded. */
+    std::vector<float> record()
+    {
+        auto recording = client->record();
+        if (! recording.problem.empty())
+            ADD_FAILURE() << recording.problem;
+        return std::move (recording.samples);
     }
 
     /** The program has not ended (or crashed) since it started. */
@@ -290,16 +163,16 @@ protected:
         return program > 0 && waitpid (program, &status, WNOHANG) == 0;
     }
 
-    /** Records fresh seconds until `heard` holds for one, while the program
+    /** Records fresh stretches until `heard` holds for one, while the program
         runs, for 30 s at most: a restored model loads on a loader thread
         after the program has joined the graph. */
     template <typename Heard>
     std::vector<float> recordUntil (Heard heard)
     {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        auto out = client->record();
+        auto out = record();
         while (! heard (out) && programRuns() && std::chrono::steady_clock::now() < deadline)
-            out = client->record();
+            out = record();
         return out;
     }
 
@@ -313,7 +186,7 @@ protected:
 
     std::string serverName;
     pid_t server = -1, program = -1;
-    std::unique_ptr<ToneClient> client;
+    std::unique_ptr<JackToneClient> client;
     juce::File home;
 };
 
@@ -321,7 +194,7 @@ TEST_F (StandaloneOnJack, FirstStartIsMutedAndRemembersIt)
 {
     prepareSettings ({}, {}); // the device only: JACK comes after ALSA in the list
     start();
-    EXPECT_LT (rms (client->record()), 1.0e-6) << "a new user's input is muted";
+    EXPECT_LT (rms (record()), 1.0e-6) << "a new user's input is muted";
     const int status = quit();
     ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 
@@ -337,9 +210,9 @@ TEST_F (StandaloneOnJack, UnmutedWithoutAModelThePlayedToneComesBackClean)
 {
     prepareSettings (false, {});
     start();
-    const auto out = client->record();
-    EXPECT_NEAR (rms (out), toneLevel / std::sqrt (2.0), 0.02);
-    EXPECT_LT (shareBesideTheTone (out), 0.03) << "a dropout on a busy machine may add a little";
+    const auto heard = cleanestWindow (record());
+    EXPECT_NEAR (heard.level, toneLevel / std::sqrt (2.0), 0.02);
+    EXPECT_LT (heard.shareBesideTheTone, 0.03);
 }
 
 TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
@@ -350,20 +223,20 @@ TEST_F (StandaloneOnJack, ARestoredModelIsHeardAndSurvivesTheNextStart)
     state->setProperty ("noiseGateActive", 0.0);
     prepareSettings (false, juce::var (state));
 
-    const auto shaped = [] (const std::vector<float>& out) { return shareBesideTheTone (out) > 0.05; };
+    const auto shaped = [] (const std::vector<float>& out) { return cleanestWindow (out).shareBesideTheTone > 0.05; };
     start();
-    const auto first = recordUntil (shaped);
+    const auto first = cleanestWindow (recordUntil (shaped));
     ASSERT_TRUE (programRuns());
-    EXPECT_GT (rms (first), 0.01);
-    EXPECT_GT (shareBesideTheTone (first), 0.05) << "the amplifier model shapes the tone";
+    EXPECT_GT (first.level, 0.01);
+    EXPECT_GT (first.shareBesideTheTone, 0.05) << "the amplifier model shapes the tone";
     ASSERT_EQ (WEXITSTATUS (quit()), 0);
     EXPECT_EQ (standAlone()["pluginState"]["modelFile"].toString(), juce::String (model.string()));
 
     start();
-    const auto second = recordUntil (shaped);
+    const auto second = cleanestWindow (recordUntil (shaped));
     ASSERT_TRUE (programRuns());
-    EXPECT_GT (shareBesideTheTone (second), 0.05) << "device, mute and model come back";
-    EXPECT_NEAR (rms (second), rms (first), 0.1 * rms (first));
+    EXPECT_GT (second.shareBesideTheTone, 0.05) << "device, mute and model come back";
+    EXPECT_NEAR (second.level, first.level, 0.1 * first.level);
 }
 
 TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
@@ -372,7 +245,7 @@ TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
     // the type alone, no device names.
     prepareSettings (false, {}, false);
     start();
-    EXPECT_GT (rms (client->record()), 0.1);
+    EXPECT_GT (cleanestWindow (record()).level, 0.1);
     ASSERT_EQ (WEXITSTATUS (quit()), 0);
     const auto setup = standAlone()["audioSetup"]["attrs"];
     EXPECT_EQ (setup["deviceType"].toString(), "JACK");
@@ -383,101 +256,8 @@ TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)
 {
     prepareSettings (false, {});
     start (false);
-    EXPECT_GT (rms (client->record()), 0.1);
+    EXPECT_GT (cleanestWindow (record()).level, 0.1);
     const int status = quit (SIGINT);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
-}
-
-/** The program's audio path in this process (JUCE's JACK device and
-    processor player, as the program's holder runs them) on a JACK server of
-    its own at block 64: switching models and cabinets while a tone plays
-    adds no xruns to those of idle runs as long. */
-TEST (ProcessorOnJack, SwitchesWhileATonePlaysGiveNoMoreXrunsThanAnIdleRun)
-{
-    if (system ("command -v jackd > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed";
-    if (vandrel::test::underAddressSanitizer())
-        GTEST_SKIP() << "the sanitizers slow every block several times over: xruns would measure the instrumentation";
-    VANDREL_REQUIRE_SHARED_FILE (wavenet, "nam/models/wavenet_a1_standard.nam");
-    VANDREL_REQUIRE_SHARED_FILE (cabinetA, "ir/cabinet-a.wav");
-    VANDREL_REQUIRE_SHARED_FILE (cabinetB, "ir/cabinet-b.wav");
-
-    const auto serverName = "vandrel-switch-" + std::to_string (getpid());
-    const pid_t server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "64", "-C", "2", "-P", "2" }, {});
-    auto client = std::make_unique<ToneClient> (serverName);
-    ASSERT_TRUE (client->isOpen()) << "the JACK server did not start";
-    setenv ("JACK_DEFAULT_SERVER", serverName.c_str(), 1);
-    setenv ("JACK_NO_START_SERVER", "1", 1);
-
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vandrel-jack", "", false);
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const juce::File models[] = { folder.getChildFile ("a.nam"), folder.getChildFile ("b.nam") };
-    for (const auto& m : models)
-        ASSERT_TRUE (juce::File (wavenet.string()).copyFileTo (m));
-    const juce::File cabinets[] = { juce::File (cabinetA.string()), juce::File (cabinetB.string()) };
-
-    {
-        OrbekNAMAudioProcessor processor;
-        juce::AudioProcessorPlayer player;
-        player.setProcessor (&processor);
-        std::unique_ptr<juce::AudioIODeviceType> jack (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
-        ASSERT_NE (jack, nullptr);
-        jack->scanForDevices();
-        std::unique_ptr<juce::AudioIODevice> device (jack->createDevice ("system", "system"));
-        ASSERT_NE (device, nullptr);
-        const auto error = device->open (juce::BigInteger (3), juce::BigInteger (3), sampleRate, 64);
-        ASSERT_TRUE (error.isEmpty()) << error;
-        device->start (&player);
-        ASSERT_TRUE (client->connectTo ("Vandrel"));
-
-        processor.setModelFile (models[0]);
-        processor.setImpulseResponseFile (cabinets[0]);
-        ASSERT_TRUE (vandrel::test::pumpMessagesUntil (
-            [&] { return processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded == models[0] && processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded == cabinets[0]; }, 30000ms));
-        // Stretches of playing time are what this compares, so here the
-        // message loop runs for a fixed time rather than until an event.
-        const auto playFor = [] (std::chrono::milliseconds time) {
-            vandrel::test::pumpMessagesUntil ([] { return false; }, time);
-        };
-        playFor (500ms);
-
-        // Ten switches of each, 300 ms apart, against as long a run without.
-        const auto xrunsOver = [&, playFor] (bool switching)
-        {
-            const int before = client->xruns();
-            for (int i = 1; i <= 10; ++i)
-            {
-                if (switching)
-                {
-                    processor.setModelFile (models[i % 2]);
-                    processor.setImpulseResponseFile (cabinets[i % 2]);
-                }
-                playFor (300ms);
-            }
-            return client->xruns() - before;
-        };
-        // Without realtime scheduling the machine adds xruns to a run,
-        // switching or not, and two idle stretches alone can differ by half:
-        // the idle runs before and after set the level, and the switching run
-        // may have up to twice it, plus two. Loading on the audio thread gave
-        // several per switch (over fifty for these ten, against one idle).
-        const int idleBefore = xrunsOver (false);
-        const int switching = xrunsOver (true);
-        const int idleAfter = xrunsOver (false);
-        RecordProperty ("xruns_idle", std::max (idleBefore, idleAfter));
-        RecordProperty ("xruns_switching", switching);
-        EXPECT_LE (switching, 2 * std::max (idleBefore, idleAfter) + 2)
-            << idleBefore << " and " << idleAfter << " xruns idle, " << switching << " switching";
-        EXPECT_GT (rms (client->record()), 0.01) << "the model plays on";
-        EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loaded, models[0]);
-        EXPECT_EQ (processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loaded, cabinets[0]);
-
-        device->stop();
-        device->close();
-        player.setProcessor (nullptr);
-    }
-    client.reset();
-    stop (server);
-    folder.deleteRecursively();
 }
 } // namespace

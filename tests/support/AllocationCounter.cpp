@@ -18,11 +18,19 @@ namespace
 // allocator below can touch them safely.
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t releaseCount = 0;
 
 inline void note()
 {
     if (counting)
         ++allocations;
+}
+
+inline void release (void* p)
+{
+    if (counting && p != nullptr)
+        ++releaseCount;
+    __libc_free (p);
 }
 
 void* allocate (std::size_t size)
@@ -45,7 +53,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 namespace vandrel::test
 {
 ScopedAllocationCount::ScopedAllocationCount()
-    : startCount (allocations), wasCounting (counting)
+    : startCount (allocations), startReleases (releaseCount), wasCounting (counting)
 {
     counting = true;
 }
@@ -58,6 +66,11 @@ ScopedAllocationCount::~ScopedAllocationCount()
 std::size_t ScopedAllocationCount::count() const
 {
     return allocations - startCount;
+}
+
+std::size_t ScopedAllocationCount::releases() const
+{
+    return releaseCount - startReleases;
 }
 
 bool allocationCountingAvailable()
@@ -92,7 +105,7 @@ VANDREL_EXPORT void* realloc (void* p, std::size_t size)
 
 VANDREL_EXPORT void free (void* p)
 {
-    __libc_free (p);
+    release (p);
 }
 
 VANDREL_EXPORT void* memalign (std::size_t alignment, std::size_t size)
@@ -133,11 +146,11 @@ VANDREL_EXPORT void* operator new[] (std::size_t size, const std::nothrow_t&) no
 VANDREL_EXPORT void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 VANDREL_EXPORT void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-VANDREL_EXPORT void operator delete (void* p) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete[] (void* p) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
-VANDREL_EXPORT void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+VANDREL_EXPORT void operator delete (void* p) noexcept { release (p); }
+VANDREL_EXPORT void operator delete[] (void* p) noexcept { release (p); }
+VANDREL_EXPORT void operator delete (void* p, std::size_t) noexcept { release (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+VANDREL_EXPORT void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+VANDREL_EXPORT void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+VANDREL_EXPORT void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }

@@ -20,8 +20,12 @@ public:
     /** Allocations (operator new, malloc, calloc, realloc, aligned forms) so far. */
     std::size_t count() const;
 
+    /** Blocks given back (operator delete, free) so far: as costly on the
+        audio thread as an allocation, and the sign of an object deleted there. */
+    std::size_t releases() const;
+
 private:
-    std::size_t startCount;
+    std::size_t startCount, startReleases;
     bool wasCounting;
 };
 
