@@ -5,6 +5,7 @@
 
 #include "nam/ParseMemoryReservation.h"
 #include "nam/get_dsp.h"
+#include "tests/nam/ModelText.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+using vandrel::test::repeated;
 
 namespace
 {
@@ -160,15 +163,6 @@ void parseSteps (benchmark::State& state)
         }
     }
     state.SetLabel (step == 0 ? "estimate scan" : step == 1 ? "parse building nothing" : "parse");
-}
-
-std::string repeated (const std::string& item, std::size_t n)
-{
-    std::string s;
-    s.reserve (n * (item.size() + 1));
-    for (std::size_t i = 0; i < n; ++i)
-        s += (i == 0 ? "" : ",") + item;
-    return s;
 }
 
 std::string waveNet (std::size_t arrays, std::size_t layers, const std::string& extraKeys = "", const std::string& extraConfig = "")

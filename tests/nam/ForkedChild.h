@@ -4,6 +4,8 @@
 // address-space limit there is a result to report rather than the end of
 // the test runner.
 
+#include "tests/support/AddressSpace.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -65,17 +67,6 @@ inline ChildEnding runInChild (const std::function<int()>& body, std::chrono::se
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
     return ending;
-}
-
-/** The address space this process maps now, from /proc. */
-inline std::uint64_t addressSpaceInUse()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmSize:", 0) == 0)
-            return std::stoull (line.substr (7)) * 1024;
-    return 0;
 }
 
 /** Lets this process map at most `extra` bytes more than it maps now. For a

@@ -8,6 +8,7 @@
 #include "tests/nam/ForkedChild.h"
 #include "tests/nam/NamTestSupport.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/nam/ModelText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,17 +28,9 @@
 
 namespace
 {
+using vandrel::test::repeated;
 using vandrel::test::ScratchFolder;
 using namespace std::chrono_literals;
-
-std::string repeated (const std::string& item, std::size_t n)
-{
-    std::string s;
-    s.reserve (n * (item.size() + 1));
-    for (std::size_t i = 0; i < n; ++i)
-        s += (i == 0 ? "" : ",") + item;
-    return s;
-}
 
 /** Layer arrays of one channel, `layers` each, chained. */
 std::string waveNetArrays (std::size_t arrays, std::size_t layers, const std::string& extraKeys = "", int kernel = 1)

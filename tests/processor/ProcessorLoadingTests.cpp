@@ -1,4 +1,5 @@
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tests/support/AddressSpace.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/SharedData.h"
@@ -332,20 +333,6 @@ TEST (ProcessorLoading, DestroyingOrPreparingWhileALoadRunsComesBack)
     EXPECT_EQ (processor->getImpulseResponseWhileStopped()->getSampleRate(), 96000.0);
 }
 
-namespace
-{
-/** The process's address space in use, from /proc. */
-std::uint64_t addressSpaceBytes()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmSize:", 0) == 0)
-            return std::stoull (line.substr (7)) * 1024;
-    return 0;
-}
-} // namespace
-
 TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
 {
     if (underAddressSanitizer() || underThreadSanitizer())
@@ -368,7 +355,7 @@ TEST (ProcessorLoading, AModelTooBigForTheMemoryLeftIsRefusedNotThrown)
     rlimit old {};
     ASSERT_EQ (::getrlimit (RLIMIT_AS, &old), 0);
     rlimit tight = old;
-    tight.rlim_cur = static_cast<rlim_t> (addressSpaceBytes() + (std::uint64_t { 384 } << 20));
+    tight.rlim_cur = static_cast<rlim_t> (addressSpaceInUse() + (std::uint64_t { 384 } << 20));
     ASSERT_EQ (::setrlimit (RLIMIT_AS, &tight), 0);
     p.processor->setModelFile (big);
     const bool settled = waitForLoads (*p.processor);
