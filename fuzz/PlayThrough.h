@@ -27,8 +27,9 @@ inline std::unique_ptr<OrbekNAMAudioProcessor> preparedProcessor()
     ends breaks the rule. */
 inline void waitForLoads (const OrbekNAMAudioProcessor& processor)
 {
+    using Kind = OrbekNAMAudioProcessor::AssetKind;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (processor.isModelLoading() || processor.isIrLoading())
+    while (processor.getAssetStatus (Kind::model).loading || processor.getAssetStatus (Kind::impulseResponse).loading)
     {
         if (std::chrono::steady_clock::now() > deadline)
             fail ("a load the input started did not end within 10 s");
