@@ -43,6 +43,11 @@ enum class FileProblem
 */
 int openRegularFile (const char* path, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp = nullptr);
 
+/** The same, for `name` relative to the open folder `folder` (AT_FDCWD for
+    the current one), as openat(2): a caller that has checked the folder
+    keeps that check for the file. */
+int openRegularFileAt (int folder, const char* name, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp = nullptr);
+
 /**
     Reads the whole regular file at `path` into `content` through
     openRegularFile, refusing one larger than `maxBytes` (checked on the
