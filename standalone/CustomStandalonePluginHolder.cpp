@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 CustomStandalonePluginHolder* CustomStandalonePluginHolder::instance = nullptr;
@@ -20,6 +22,24 @@ constexpr double deviceRetryMilliseconds = 1000.0;
 // Device pointer arrays are sized when the device starts; this many channels
 // always fit, so a callback with a surprising channel count still allocates nothing.
 constexpr size_t minimumChannelSlots = 64;
+
+void ignoreJackMessage (const char*) {}
+
+/** libjack prints several lines to the terminal each time a server that is
+    not running is looked for; the first look said so, the ones every second
+    after it need not. Only a libjack already loaded (by the JACK device
+    type's first scan) is touched. */
+void quietenJackLibrary()
+{
+    void* library = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    using SetMessageFunction = void (*) (void (*) (const char*));
+    for (const char* name : { "jack_set_error_function", "jack_set_info_function" })
+        if (auto* set = reinterpret_cast<SetMessageFunction> (::dlsym (library, name)))
+            set (ignoreJackMessage);
+    ::dlclose (library);
+}
 
 juce::String toSingleLineJson (const juce::var& value)
 {
@@ -346,6 +366,11 @@ void CustomStandalonePluginHolder::retryChosenDevice()
         return;
 
     // A type scanned while its server was down lists nothing until scanned again.
+    if (! jackQuietened && typeName == "JACK")
+    {
+        quietenJackLibrary();
+        jackQuietened = true;
+    }
     type->scanForDevices();
     if (type->getDeviceNames (false).isEmpty() && type->getDeviceNames (true).isEmpty())
         return;

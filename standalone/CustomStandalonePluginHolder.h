@@ -115,6 +115,7 @@ private:
     bool audioInputEnabled = true;
     juce::String preferredDeviceName;
     double lastDeviceRetryMs = 0.0;
+    bool jackQuietened = false;
     std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> options;
     juce::Array<juce::MidiDeviceInfo> lastMidiDevices;
 
