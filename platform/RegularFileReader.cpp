@@ -66,7 +66,8 @@ int openRegularFileAt (int folder, const char* path, int flags, mode_t mode, Fil
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
-        problem = problemFromErrno (errno);
+        // A link refused by O_NOFOLLOW is there, just not to be opened.
+        problem = errno == ELOOP && (flags & O_NOFOLLOW) != 0 ? FileProblem::notRegular : problemFromErrno (errno);
         return -1;
     }
 

@@ -28,7 +28,8 @@ enum class FileProblem
 {
     none,
     missing,
-    notRegular, // a folder, a FIFO, a device or a socket (a link is followed first)
+    notRegular, // a folder, a FIFO, a device or a socket (a link is followed first,
+                // unless O_NOFOLLOW refuses it: then the link itself)
     tooLarge,
     unreadable
 };
