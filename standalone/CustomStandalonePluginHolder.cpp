@@ -352,7 +352,8 @@ int CustomStandalonePluginHolder::outputChannelsToOpen() const
 
 void CustomStandalonePluginHolder::retryChosenDevice()
 {
-    if (deviceManager.getCurrentAudioDevice() != nullptr)
+    // A device whose server went away stays current but closed.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->isOpen())
         return;
 
     // The manager keeps the user's choice apart from what it fell back to.

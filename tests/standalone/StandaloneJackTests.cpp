@@ -424,6 +424,22 @@ TEST_F (StandaloneOnJack, AServerStartedAfterTheProgramIsFoundWithoutARestart)
     }
 }
 
+TEST_F (StandaloneOnJack, AServerRestartedWhileTheProgramRunsIsJoinedAgain)
+{
+    prepareSettings (false, {});
+    start();
+    ASSERT_GT (rms (client->record()), 0.1);
+
+    client.reset();
+    stop (server);
+    server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" }, {});
+    client = std::make_unique<ToneClient> (serverName);
+    ASSERT_TRUE (client->isOpen()) << "the JACK server did not start again";
+    ASSERT_TRUE (client->connectTo ("Vandrel")) << "the program never joined the restarted server";
+    EXPECT_GT (rms (recordUntil ([] (const std::vector<float>& out) { return rms (out) > 0.1; })), 0.1) << "and plays";
+    EXPECT_TRUE (programRuns());
+}
+
 TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)
 {
     prepareSettings (false, {});
