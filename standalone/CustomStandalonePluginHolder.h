@@ -63,9 +63,10 @@ public:
                                  const juce::String& preferredDefaultDeviceName,
                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
 
-    /** While no device is open: rescans the chosen device type and, once it
-        lists devices (a JACK server started after the program), opens the
-        chosen setup on it. The holder calls it every second. */
+    /** While no device is open (or the open one's server has gone): rescans
+        the chosen device type and, once it lists devices (a JACK server
+        started after the program), opens the chosen setup on it. The holder
+        calls it every second. */
     void retryChosenDevice();
 
     int getNumInputChannels() const;
