@@ -1,5 +1,7 @@
 #include "platform/PrivateTempFolder.h"
 
+#include "platform/RegularFileReader.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,17 +43,16 @@ int PrivateTempFolder::openFile (const char* name, int flags)
     if (folder < 0)
         return -1;
 
-    int fd;
-    do
-        fd = ::openat (folder, name, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    while (fd < 0 && errno == EINTR);
+    // Never through a link; a FIFO in the file's place is refused, not waited on.
+    FileProblem problem;
+    const int fd = openRegularFileAt (folder, name, flags | O_NOFOLLOW | O_NOCTTY, 0600, problem);
     ::close (folder);
 
     if (fd < 0)
         return -1;
 
     struct stat info {};
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid())
+    if (::fstat (fd, &info) != 0 || info.st_uid != ::geteuid())
     {
         ::close (fd);
         return -1;

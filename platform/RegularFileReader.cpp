@@ -48,6 +48,11 @@ struct Descriptor
 
 int openRegularFile (const char* path, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp)
 {
+    return openRegularFileAt (AT_FDCWD, path, flags, mode, problem, stamp);
+}
+
+int openRegularFileAt (int folder, const char* path, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp)
+{
     problem = FileProblem::none;
     if (path == nullptr || *path == '\0')
     {
@@ -57,11 +62,12 @@ int openRegularFile (const char* path, int flags, mode_t mode, FileProblem& prob
 
     int fd;
     do
-        fd = ::open (path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+        fd = ::openat (folder, path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
-        problem = problemFromErrno (errno);
+        // A link refused by O_NOFOLLOW is there, just not to be opened.
+        problem = errno == ELOOP && (flags & O_NOFOLLOW) != 0 ? FileProblem::notRegular : problemFromErrno (errno);
         return -1;
     }
 

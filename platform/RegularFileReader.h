@@ -28,7 +28,8 @@ enum class FileProblem
 {
     none,
     missing,
-    notRegular, // a folder, a FIFO, a device or a socket (a link is followed first)
+    notRegular, // a folder, a FIFO, a device or a socket (a link is followed first,
+                // unless O_NOFOLLOW refuses it: then the link itself)
     tooLarge,
     unreadable
 };
@@ -42,6 +43,11 @@ enum class FileProblem
     descriptor's size and modification time. Any thread but the audio one.
 */
 int openRegularFile (const char* path, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp = nullptr);
+
+/** The same, for `name` relative to the open folder `folder` (AT_FDCWD for
+    the current one), as openat(2): a caller that has checked the folder
+    keeps that check for the file. */
+int openRegularFileAt (int folder, const char* name, int flags, mode_t mode, FileProblem& problem, FileStamp* stamp = nullptr);
 
 /**
     Reads the whole regular file at `path` into `content` through

@@ -2,6 +2,10 @@
 
 #include "processor/OutsideDataCheck.h"
 
+#include "platform/RegularFileReader.h"
+
+#include <string>
+
 namespace OrbekSystem
 {
 namespace
@@ -119,13 +123,12 @@ std::unique_ptr<juce::XmlElement> OutsideDataReader::parseXmlIfTagMatches (const
 bool OutsideDataReader::loadTextFile (const juce::File& file, juce::MemoryBlock& content)
 {
     content.reset();
-    if (! file.existsAsFile() || file.getSize() > maxTextFileBytes)
+    // A FIFO or a device in the file's place is refused, never waited on.
+    std::string bytes;
+    if (OrbekPlatform::readRegularFile (file.getFullPathName().toRawUTF8(), static_cast<std::size_t> (maxTextFileBytes), bytes)
+        != OrbekPlatform::FileProblem::none)
         return false;
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-    // Read at most one byte past the limit: a file that grew meanwhile is refused too.
-    const auto read = in.readIntoMemoryBlock (content, maxTextFileBytes + 1);
-    return read <= static_cast<size_t> (maxTextFileBytes) && ! in.failedToOpen();
+    content.replaceAll (bytes.data(), bytes.size());
+    return true;
 }
 } // namespace OrbekSystem

@@ -29,8 +29,9 @@ public:
     /** The document's element when its tag is `tag`, else null. */
     static std::unique_ptr<juce::XmlElement> parseXmlIfTagMatches (const void* data, size_t size, juce::StringRef tag);
 
-    /** The file's bytes when it can be read whole and is at most
-        maxTextFileBytes long; false otherwise. */
+    /** The file's bytes when it is a regular file (a link to one is
+        followed) that can be read whole and is at most maxTextFileBytes
+        long; false otherwise, at once for a FIFO, a folder or a device. */
     static bool loadTextFile (const juce::File& file, juce::MemoryBlock& content);
 };
 } // namespace OrbekSystem

@@ -1,7 +1,24 @@
 #include "processor/UserGuide.h"
 
+#include "platform/RegularFileReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace OrbekSystem
 {
+bool isUserGuide (const juce::File& file)
+{
+    // Checked on an open descriptor: a FIFO of that name would otherwise
+    // be handed to a viewer that then waits on it.
+    OrbekPlatform::FileProblem problem;
+    const int fd = OrbekPlatform::openRegularFile (file.getFullPathName().toRawUTF8(), O_RDONLY, 0, problem);
+    if (fd < 0)
+        return false;
+    ::close (fd);
+    return true;
+}
+
 juce::File findUserGuide()
 {
     return findUserGuide (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
@@ -9,7 +26,7 @@ juce::File findUserGuide()
 
 juce::File findUserGuide (const juce::File& startFolder)
 {
-    if (startFolder.getChildFile ("userguide.pdf").existsAsFile())
+    if (isUserGuide (startFolder.getChildFile ("userguide.pdf")))
         return startFolder;
 
     auto folder = startFolder;

@@ -12,4 +12,8 @@ juce::File findUserGuide();
 
 /** The same search, starting at the given folder. */
 juce::File findUserGuide (const juce::File& startFolder);
+
+/** Whether `file` can be the guide: a regular file (or a link to one) that
+    opens for reading. A folder or a FIFO of its name is not. */
+bool isUserGuide (const juce::File& file);
 } // namespace OrbekSystem

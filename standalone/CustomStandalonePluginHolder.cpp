@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 CustomStandalonePluginHolder* CustomStandalonePluginHolder::instance = nullptr;
@@ -14,11 +16,30 @@ namespace
 {
 const juce::Identifier standAloneKey ("StandAlone");
 constexpr int maxDecimalPlaces = 15;
-constexpr int midiPollMilliseconds = 500;
+constexpr int pollMilliseconds = 500;
+constexpr double deviceRetryMilliseconds = 1000.0;
 
 // Device pointer arrays are sized when the device starts; this many channels
 // always fit, so a callback with a surprising channel count still allocates nothing.
 constexpr size_t minimumChannelSlots = 64;
+
+void ignoreJackMessage (const char*) {}
+
+/** libjack prints several lines to the terminal each time a server that is
+    not running is looked for; the first look said so, the ones every second
+    after it need not. Only a libjack already loaded (by the JACK device
+    type's first scan) is touched. */
+void quietenJackLibrary()
+{
+    void* library = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    using SetMessageFunction = void (*) (void (*) (const char*));
+    for (const char* name : { "jack_set_error_function", "jack_set_info_function" })
+        if (auto* set = reinterpret_cast<SetMessageFunction> (::dlsym (library, name)))
+            set (ignoreJackMessage);
+    ::dlclose (library);
+}
 
 juce::String toSingleLineJson (const juce::var& value)
 {
@@ -128,12 +149,15 @@ void CustomStandalonePluginHolder::init (bool enableAudioInput, const juce::Stri
     deviceManager.addAudioCallback (this);
     deviceManager.addMidiInputDeviceCallback ({}, &player);
 
+    audioInputEnabled = enableAudioInput;
+    preferredDeviceName = preferredDefaultDeviceName;
     reloadAudioDeviceState (enableAudioInput, preferredDefaultDeviceName, options.get());
     reloadPluginState();
     player.setProcessor (processor.get());
 
-    if (autoOpenMidiDevices)
-        startTimer (midiPollMilliseconds);
+    // MIDI devices come and go, and a device that could not be opened may
+    // be there later: both are looked for again.
+    startTimer (pollMilliseconds);
 }
 
 int CustomStandalonePluginHolder::getNumInputChannels() const
@@ -300,12 +324,8 @@ void CustomStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput
         setMuted (mute.isVoid() || static_cast<bool> (mute));
     }
 
-    int inputs = getNumInputChannels();
-    int outputs = getNumOutputChannels();
-    if (inputs == 0 && outputs == 0 && processor != nullptr && processor->isMidiEffect())
-        outputs = 1;
-
-    const int inputsNeeded = enableAudioInput ? inputs : 0;
+    const int outputs = outputChannelsToOpen();
+    const int inputsNeeded = enableAudioInput ? inputChannelsToOpen() : 0;
     deviceManager.initialise (inputsNeeded, outputs, saved.get(), true, preferredDefaultDeviceName, preferredSetupOptions);
 
     if (deviceManager.getCurrentAudioDevice() == nullptr)
@@ -315,6 +335,55 @@ void CustomStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput
     // choice: the next start asks for the chosen one again.
     if (deviceManager.getCurrentAudioDevice() == nullptr)
         deviceManager.initialise (inputsNeeded, outputs, nullptr, false, preferredDefaultDeviceName, preferredSetupOptions);
+}
+
+int CustomStandalonePluginHolder::inputChannelsToOpen() const
+{
+    return getNumInputChannels();
+}
+
+int CustomStandalonePluginHolder::outputChannelsToOpen() const
+{
+    const int outputs = getNumOutputChannels();
+    if (outputs == 0 && getNumInputChannels() == 0 && processor != nullptr && processor->isMidiEffect())
+        return 1;
+    return outputs;
+}
+
+void CustomStandalonePluginHolder::retryChosenDevice()
+{
+    // A device whose server went away stays current but closed.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->isOpen())
+        return;
+
+    // The manager keeps the user's choice apart from what it fell back to.
+    const auto chosen = deviceManager.createStateXml();
+    const auto typeName = chosen != nullptr ? chosen->getStringAttribute ("deviceType") : deviceManager.getCurrentAudioDeviceType();
+    juce::AudioIODeviceType* type = nullptr;
+    for (auto* candidate : deviceManager.getAvailableDeviceTypes())
+        if (candidate->getTypeName() == typeName)
+            type = candidate;
+    if (type == nullptr)
+        return;
+
+    // A type scanned while its server was down lists nothing until scanned again.
+    if (! jackQuietened && typeName == "JACK")
+    {
+        quietenJackLibrary();
+        jackQuietened = true;
+    }
+    type->scanForDevices();
+    if (type->getDeviceNames (false).isEmpty() && type->getDeviceNames (true).isEmpty())
+        return;
+
+    const int outputs = outputChannelsToOpen();
+    const int inputsNeeded = audioInputEnabled ? inputChannelsToOpen() : 0;
+    if (chosen != nullptr)
+        deviceManager.initialise (inputsNeeded, outputs, chosen.get(), false, preferredDeviceName, options.get());
+    else
+        deviceManager.setCurrentAudioDeviceType (typeName, false);
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        openDefaultDeviceOfChosenType (inputsNeeded > 0);
 }
 
 void CustomStandalonePluginHolder::openDefaultDeviceOfChosenType (bool wantsInput)
@@ -444,6 +513,16 @@ void CustomStandalonePluginHolder::valueChanged (juce::Value&)
 
 void CustomStandalonePluginHolder::timerCallback()
 {
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastDeviceRetryMs >= deviceRetryMilliseconds)
+    {
+        lastDeviceRetryMs = now;
+        retryChosenDevice();
+    }
+
+    if (! autoOpenMidiDevices)
+        return;
+
     const auto available = juce::MidiInput::getAvailableDevices();
     if (available == lastMidiDevices)
         return;

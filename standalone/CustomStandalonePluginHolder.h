@@ -63,6 +63,12 @@ public:
                                  const juce::String& preferredDefaultDeviceName,
                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
 
+    /** While no device is open (or the open one's server has gone): rescans
+        the chosen device type and, once it lists devices (a JACK server
+        started after the program), opens the chosen setup on it. The holder
+        calls it every second. */
+    void retryChosenDevice();
+
     int getNumInputChannels() const;
     int getNumOutputChannels() const;
 
@@ -96,6 +102,8 @@ private:
     void init (bool enableAudioInput, const juce::String& preferredDefaultDeviceName);
     void createProcessor();
     void openDefaultDeviceOfChosenType (bool wantsInput);
+    int inputChannelsToOpen() const;
+    int outputChannelsToOpen() const;
     void setMuted (bool shouldBeMuted);
     void timerCallback() override;
     void valueChanged (juce::Value& value) override;
@@ -105,6 +113,10 @@ private:
     juce::AudioBuffer<float> emptyBuffer;
     bool emptyBufferIsClear = true;
     bool autoOpenMidiDevices = false;
+    bool audioInputEnabled = true;
+    juce::String preferredDeviceName;
+    double lastDeviceRetryMs = 0.0;
+    bool jackQuietened = false;
     std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> options;
     juce::Array<juce::MidiDeviceInfo> lastMidiDevices;
 

@@ -391,21 +391,50 @@ void BaseToolBar::showWarning (const juce::String& message, std::function<void()
 
 void BaseToolBar::openUserGuide()
 {
-    const auto folder = OrbekSystem::findUserGuide();
+    openUserGuideIn (OrbekSystem::findUserGuide());
+}
+
+void BaseToolBar::openUserGuideIn (const juce::File& folder)
+{
     const auto guide = folder.getChildFile ("userguide.pdf");
-    if (guide.existsAsFile())
+    if (! OrbekSystem::isUserGuide (guide))
     {
-        guide.startAsProcess();
+        showUserGuideBox ("Can't find " + folder.getFullPathName(), {});
         return;
     }
 
+    // A machine without a desktop opener or a browser opens nothing and
+    // says nothing: the box gives the path to open it by hand.
+    guideLaunch.open (guide, [safe = juce::Component::SafePointer<BaseToolBar> (this), guide]
+    {
+        if (auto* bar = safe.getComponent())
+            bar->showUserGuideBox ("No program on this computer could open the user guide (xdg-open and the usual web "
+                                   "browsers were tried). Open it with a PDF viewer; it lies at:",
+                                   guide);
+    });
+}
+
+void BaseToolBar::showUserGuideBox (const juce::String& message, const juce::File& guide)
+{
     const auto options = juce::MessageBoxOptions()
                              .withIconType (juce::MessageBoxIconType::WarningIcon)
                              .withTitle ("User Guide")
-                             .withMessage ("Can't find " + folder.getFullPathName())
+                             .withMessage (message)
                              .withButton (TRANS ("OK"))
                              .withAssociatedComponent (this);
     messageBox.show (options);
+
+    // The path as text to select and copy.
+    auto* alert = messageBox.getAlertWindow();
+    if (alert == nullptr || guide == juce::File())
+        return;
+    alert->addTextEditor ("path", guide.getFullPathName());
+    if (auto* path = alert->getTextEditor ("path"))
+    {
+        path->setReadOnly (true);
+        path->setCaretVisible (false);
+        path->setSelectAllWhenFocused (true);
+    }
 }
 
 //==============================================================================

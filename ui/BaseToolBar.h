@@ -2,6 +2,7 @@
 
 #include "design/ToolBarIcons.h"
 #include "ui/CpuMeterBar.h"
+#include "ui/DocumentLaunch.h"
 #include "ui/OwnedMessageBox.h"
 #include "ui/PresetButton.h"
 #include "ui/ToolBarButton.h"
@@ -104,7 +105,13 @@ public:
     void stepPreset (bool forward);
     void selectAbSlot (int slot);
     void copyAbSlot();
+    /** Opens the user guide with the desktop's programs; a box says where
+        it lies when it is missing or nothing could open it. */
     void openUserGuide();
+    /** The same for a guide looked for in `folder`. */
+    void openUserGuideIn (const juce::File& folder);
+    /** Whether a launch of the guide is still waiting for its answer. */
+    bool isOpeningUserGuide() const noexcept { return guideLaunch.isWatching(); }
 
     ToolBarButton& getMenuButton() noexcept { return menuButton; }
     CpuMeterBar& getCpuMeter() noexcept { return cpuMeter; }
@@ -136,6 +143,7 @@ private:
     void addNamedPreset (const juce::String& name);
     void replacePresetFile (const juce::String& name, const juce::File& file);
     void showWarning (const juce::String& message, std::function<void()> afterwards = {});
+    void showUserGuideBox (const juce::String& message, const juce::File& guide);
     /** A "Warning" box when the last write of a preset file failed. */
     void reportWriteFailure (bool saved);
     void placeUpdateButton();
@@ -167,6 +175,7 @@ private:
     std::function<void()> onUpdateClicked;
 
     OwnedMessageBox messageBox;
+    DocumentLaunch guideLaunch;
     /** While a box about the typed name is open, the name editor stays open
         although it loses the keyboard focus to the box. */
     bool holdNaming = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace OrbekSystem;
 
 namespace
@@ -118,12 +120,20 @@ TEST (XmlJson, AnythingButATaggedObjectGivesNullAndBadChildrenAreDropped)
     EXPECT_EQ (element->getChildElement (0)->getTagName(), "B");
 }
 
+enum class GuideKind
+{
+    pdf,
+    fifo,
+    folder
+};
+
 struct GuideCase
 {
     const char* name;
     const char* executableFolder; // below the test root
     const char* guideAt;          // folder holding userguide.pdf, or nullptr
     const char* expected;         // nullptr: the file-system root
+    GuideKind kind = GuideKind::pdf;
 };
 
 class UserGuideTest : public DataFoldersTest, public ::testing::WithParamInterface<GuideCase>
@@ -137,11 +147,19 @@ TEST_P (UserGuideTest, FindsTheFolderThatShouldHoldTheGuide)
     ASSERT_TRUE (start.createDirectory().wasOk());
     if (c.guideAt != nullptr)
     {
-        ASSERT_TRUE (root.getChildFile (c.guideAt).getChildFile ("userguide.pdf").replaceWithText ("%PDF"));
+        const auto guide = root.getChildFile (c.guideAt).getChildFile ("userguide.pdf");
+        switch (c.kind)
+        {
+            case GuideKind::pdf: ASSERT_TRUE (guide.replaceWithText ("%PDF")); break;
+            case GuideKind::fifo: ASSERT_EQ (::mkfifo (guide.getFullPathName().toRawUTF8(), 0600), 0); break;
+            case GuideKind::folder: ASSERT_TRUE (guide.createDirectory().wasOk()); break;
+        }
     }
 
     const auto expected = c.expected != nullptr ? root.getChildFile (c.expected) : juce::File ("/");
     EXPECT_EQ (findUserGuide (start), expected);
+    const bool holdsTheGuide = c.guideAt != nullptr && c.kind == GuideKind::pdf && root.getChildFile (c.guideAt) == expected;
+    EXPECT_EQ (isUserGuide (expected.getChildFile ("userguide.pdf")), holdsTheGuide);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -151,5 +169,7 @@ INSTANTIATE_TEST_SUITE_P (
                        GuideCase { "enclosing_product_folder", "Vandrel.vst3/Contents/x86_64-linux", nullptr, "Vandrel.vst3" },
                        GuideCase { "guide_elsewhere_is_not_searched", "Vandrel.vst3/Contents/x86_64-linux", "Vandrel.vst3/Contents", "Vandrel.vst3" },
                        GuideCase { "executable_folder_named_after_product", "opt/VandrelApp", nullptr, "opt/VandrelApp" },
-                       GuideCase { "name_is_case_sensitive", "vandrel/bin", nullptr, nullptr }),
+                       GuideCase { "name_is_case_sensitive", "vandrel/bin", nullptr, nullptr },
+                       GuideCase { "a_fifo_is_not_the_guide", "Vandrel/bin", "Vandrel/bin", "Vandrel", GuideKind::fifo },
+                       GuideCase { "a_folder_is_not_the_guide", "Vandrel/bin", "Vandrel/bin", "Vandrel", GuideKind::folder }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -3,14 +3,23 @@
 //   settings KEY VALUE      opens the settings file as the processor does,
 //                           prints "ready", waits for a line, sets the key,
 //                           saves and exits (0 when the save succeeded);
+//   processor               makes the processor as a host would, prints
+//                           "constructed" and the user presets it found
+//                           ("preset NAME" each), deletes it, prints
+//                           "destroyed" and exits 0;
 //   vst3 BUNDLE KIND        loads the built plug-in as a host would and hands
 //                           it every hostile input of one kind: "state",
-//                           "preset", "settings", "model" or "ir". Prints each
+//                           "preset", "settings", "model", "ir" or
+//                           "special files" (no regular file where the
+//                           settings, a preset and the registry belong). Prints each
 //                           case's name before it; exits 0 when the plug-in
 //                           survived them all with finite, bounded output.
 
+#include "platform/PrivateTempFolder.h"
 #include "processor/DataFolders.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/OrbekNAMAudioProcessor.h"
+#include "processor/PresetsLibrary.h"
 #include "processor/SettingsFile.h"
 #include "tests/support/HostileInputs.h"
 
@@ -21,6 +30,9 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -40,6 +52,19 @@ int writeSetting (const char* key, const char* value)
 
     settings.setValue (key, value);
     return settings.save() ? 0 : 1;
+}
+
+int makeAndDeleteProcessor()
+{
+    auto processor = std::make_unique<OrbekNAMAudioProcessor>();
+    std::printf ("constructed\n");
+    for (const auto& entry : processor->getPresetsLibrary().getUserPresetList())
+        std::printf ("preset %s\n", entry.name.toRawUTF8());
+    std::fflush (stdout);
+    processor.reset();
+    std::printf ("destroyed\n");
+    std::fflush (stdout);
+    return 0;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundle)
@@ -209,6 +234,24 @@ int playHostileInputs (const juce::String& bundle, const std::string& kind)
             allSafe = playsSafely (*plugin) && allSafe;
         }
     }
+    else if (kind == "special files")
+    {
+        // What a user or a script may leave where the product's own files go.
+        const auto settings = OrbekSystem::getSettingsFolder().getChildFile ("Vandrel.cfg");
+        const auto preset = OrbekSystem::getPresetsFolder().getChildFile ("Piped.preset");
+        OrbekSystem::getPresetsFolder().createDirectory();
+        const int folder = OrbekPlatform::PrivateTempFolder::openFolder (true);
+        if (folder >= 0)
+            ::close (folder);
+        for (const auto& file : { settings, preset, InstanceRegistry::getRegistryFile() })
+            if (::mkfifo (file.getFullPathName().toRawUTF8(), 0600) != 0)
+                return 2;
+        announce ("FIFOs for the settings, a preset and the registry");
+        auto plugin = loadPlugin (bundle);
+        if (plugin == nullptr)
+            return 2;
+        allSafe = playsSafely (*plugin);
+    }
     else
         return 2;
 
@@ -223,12 +266,18 @@ int main (int argc, char** argv)
     if (argc == 4 && std::strcmp (argv[1], "settings") == 0)
         return writeSetting (argv[2], argv[3]);
 
+    if (argc == 2 && std::strcmp (argv[1], "processor") == 0)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        return makeAndDeleteProcessor();
+    }
+
     if (argc == 4 && std::strcmp (argv[1], "vst3") == 0)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         return playHostileInputs (juce::String (argv[2]), argv[3]);
     }
 
-    std::fprintf (stderr, "usage: %s settings KEY VALUE | vst3 BUNDLE KIND\n", argv[0]);
+    std::fprintf (stderr, "usage: %s settings KEY VALUE | processor | vst3 BUNDLE KIND\n", argv[0]);
     return 2;
 }

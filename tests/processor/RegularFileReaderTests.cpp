@@ -105,3 +105,44 @@ TEST (RegularFileReader, TheStampChangesWhenTheFileIsWrittenAgain)
     EXPECT_NE (OrbekPlatform::stampOfFile (folder.path ("target").c_str()), before);
     EXPECT_FALSE (OrbekPlatform::stampOfFile (folder.path ("missing").c_str()).isKnown());
 }
+
+TEST (RegularFileReader, OpensRelativeToAnOpenFolderAndKeepsTheCallersFlags)
+{
+    // The private registry folder opens its files this way, links refused.
+    struct FolderCase
+    {
+        const char* what;
+        void (*make) (const Folder&);
+        int flags;
+        FileProblem expected;
+    };
+    const FolderCase cases[] = {
+        { "a regular file", writeTenBytes, O_RDONLY, FileProblem::none },
+        { "a FIFO", makeFifo, O_RDONLY, FileProblem::notRegular },
+        { "a FIFO opened for writing", makeFifo, O_RDWR, FileProblem::notRegular },
+        { "a folder", makeFolder, O_RDONLY, FileProblem::notRegular },
+        { "a link, not followed", makeLinkToFile, O_RDONLY | O_NOFOLLOW, FileProblem::notRegular },
+        { "a link to a FIFO, not followed", makeLinkToFifo, O_RDWR | O_NOFOLLOW, FileProblem::notRegular },
+        { "a missing file, created", makeNothing, O_RDWR | O_CREAT | O_EXCL, FileProblem::none },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        c.make (folder);
+        const int dir = ::open (folder.dir.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE (dir, 0);
+        FileProblem problem;
+        FileStamp stamp;
+        const int fd = OrbekPlatform::openRegularFileAt (dir, "target", c.flags, 0600, problem, &stamp);
+        ::close (dir);
+        EXPECT_EQ (problem, c.expected);
+        EXPECT_EQ (fd >= 0, c.expected == FileProblem::none);
+        EXPECT_EQ (stamp.isKnown(), c.expected == FileProblem::none);
+        if (fd >= 0)
+        {
+            EXPECT_NE (::fcntl (fd, F_GETFD) & FD_CLOEXEC, 0) << "never leaks into a started program";
+            ::close (fd);
+        }
+    }
+}

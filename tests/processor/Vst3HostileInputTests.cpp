@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class Vst3HostileInputTest : public vandrel::test::FreshUserFolders, public ::testing::WithParamInterface<const char*>
@@ -27,5 +29,10 @@ TEST_P (Vst3HostileInputTest, PluginSurvivesEveryInputOfTheKind)
     EXPECT_NE (child.printed().find ("survived"), std::string::npos) << child.printed();
 }
 
-INSTANTIATE_TEST_SUITE_P (Kinds, Vst3HostileInputTest, ::testing::Values ("state", "preset", "settings", "model", "ir"),
-                          [] (const ::testing::TestParamInfo<const char*>& info) { return std::string (info.param); });
+INSTANTIATE_TEST_SUITE_P (Kinds, Vst3HostileInputTest, ::testing::Values ("state", "preset", "settings", "model", "ir", "special files"),
+                          [] (const ::testing::TestParamInfo<const char*>& info)
+                          {
+                              auto name = std::string (info.param);
+                              std::replace (name.begin(), name.end(), ' ', '_');
+                              return name;
+                          });

@@ -2,6 +2,7 @@
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "processor/XmlJson.h"
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "ui/devices/CustomAudioSettingsComponent.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/standalone/FakeHolderDevice.h"
 #include "tests/support/MessagePump.h"
@@ -309,6 +310,57 @@ TEST_F (ChosenServer, AStoredDeviceThatCannotOpenStaysTheChoice)
     holder->reloadAudioDeviceState (true, {}, nullptr);
     ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice()->getTypeName(), "Server");
+}
+
+TEST_F (ChosenServer, AServerStartedLaterIsOpenedWithoutARestartAndTheOpenPanelShowsIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+    };
+    const Case cases[] = {
+        { "device names stored", "<DEVICESETUP deviceType=\"Server\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\"/>" },
+        { "the type alone", "<DEVICESETUP deviceType=\"Server\"/>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        serverRunning = false;
+        auto holder = makeHolder();
+        addServerType (*holder);
+        const auto xml = juce::parseXML (c.stored);
+        ASSERT_NE (xml, nullptr);
+        holder->setStandaloneSetting ("audioSetup", OrbekSystem::xmlElementToVar (*xml));
+        holder->reloadAudioDeviceState (true, {}, nullptr);
+        auto* device = holder->deviceManager.getCurrentAudioDevice();
+        ASSERT_TRUE (device == nullptr || device->getTypeName() != "Server");
+        if (device != nullptr)
+            GTEST_SKIP() << "this machine has a device to fall back to; the program looks again only while none is open";
+
+        // The settings panel, opened meanwhile, names the chosen type.
+        OrbekUI::CustomAudioSettingsComponent panel (holder->deviceManager, 2, 2, false, false, true,
+                                                     juce::Value (holder->shouldMuteInput));
+        panel.setSize (500, 550);
+        auto& selector = panel.getDeviceSelector();
+        ASSERT_NE (selector.getDeviceTypeDropDown(), nullptr);
+        EXPECT_EQ (selector.getDeviceTypeDropDown()->getText(), "Server");
+
+        serverRunning = true;
+        ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&holder] { return holder->deviceManager.getCurrentAudioDevice() != nullptr; }))
+            << "the server's device was never opened";
+        device = holder->deviceManager.getCurrentAudioDevice();
+        EXPECT_EQ (device->getTypeName(), "Server");
+        EXPECT_EQ (device->getName(), "system");
+        EXPECT_EQ (storedType (*holder), "Server");
+
+        ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&selector]
+        {
+            auto* devices = selector.getDevicePanel();
+            return devices != nullptr && devices->getOutputDeviceDropDown() != nullptr
+                   && devices->getOutputDeviceDropDown()->getText() == "system";
+        })) << "the open panel shows the device that opened";
+    }
 }
 
 TEST_F (PluginHolder, InstanceLivesAsLongAsTheHolder)

@@ -13,6 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -250,6 +253,65 @@ TEST_F (StandaloneOnJack, JackChosenBeforeTheServerRanPlaysOnTheNextStart)
     const auto setup = standAlone()["audioSetup"]["attrs"];
     EXPECT_EQ (setup["deviceType"].toString(), "JACK");
     EXPECT_EQ (setup["audioOutputDeviceName"].toString(), "system") << "the device that played is stored";
+}
+
+TEST_F (StandaloneOnJack, AServerStartedAfterTheProgramIsFoundWithoutARestart)
+{
+    if (system ("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed: it tells when the program is up";
+    // The stored choice names JACK's devices, or (picked while the server
+    // was down) the type alone.
+    for (const bool withDeviceNames : { true, false })
+    {
+        SCOPED_TRACE (withDeviceNames ? "device names stored" : "the type alone");
+        prepareSettings (false, {}, withDeviceNames);
+        // The program starts while no server runs.
+        client.reset();
+        stop (server);
+        server = -1;
+        program = spawn ({ VANDREL_STANDALONE_EXE },
+                         { { "HOME", home.getFullPathName().toStdString() }, { "JACK_DEFAULT_SERVER", serverName },
+                           { "JACK_NO_START_SERVER", "1" } });
+        // Its window shows once the device was tried (and failed) at start.
+        const auto windowShows = [this]
+        {
+            const auto command = "xdotool search --onlyvisible --pid " + std::to_string (program) + " 2>/dev/null";
+            std::unique_ptr<FILE, int (*) (FILE*)> pipe (popen (command.c_str(), "r"), pclose);
+            char line[64] = {};
+            return pipe != nullptr && std::fgets (line, sizeof (line), pipe.get()) != nullptr;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (! windowShows() && programRuns() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (50ms);
+        ASSERT_TRUE (windowShows()) << "the program did not come up without a server";
+
+        server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" }, {});
+        client = std::make_unique<JackToneClient> (serverName);
+        ASSERT_TRUE (client->isOpen()) << "the JACK server did not start";
+        ASSERT_EQ (client->connectTo ("Vandrel"), "") << "the program never joined the server started after it";
+        EXPECT_GT (rms (recordUntil ([] (const std::vector<float>& out) { return rms (out) > 0.1; })), 0.1) << "and plays";
+
+        ASSERT_EQ (WEXITSTATUS (quit()), 0);
+        const auto setup = standAlone()["audioSetup"]["attrs"];
+        EXPECT_EQ (setup["deviceType"].toString(), "JACK");
+        EXPECT_EQ (setup["audioOutputDeviceName"].toString(), "system");
+    }
+}
+
+TEST_F (StandaloneOnJack, AServerRestartedWhileTheProgramRunsIsJoinedAgain)
+{
+    prepareSettings (false, {});
+    start();
+    ASSERT_GT (rms (record()), 0.1);
+
+    client.reset();
+    stop (server);
+    server = spawn ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" }, {});
+    client = std::make_unique<JackToneClient> (serverName);
+    ASSERT_TRUE (client->isOpen()) << "the JACK server did not start again";
+    ASSERT_EQ (client->connectTo ("Vandrel"), "") << "the program never joined the restarted server";
+    EXPECT_GT (rms (recordUntil ([] (const std::vector<float>& out) { return rms (out) > 0.1; })), 0.1) << "and plays";
+    EXPECT_TRUE (programRuns());
 }
 
 TEST_F (StandaloneOnJack, HeadlessWithoutADisplayStillPlays)

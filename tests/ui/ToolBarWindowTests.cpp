@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 using OrbekUI::BaseToolBar;
 using vandrel::test::UiTestProcessor;
@@ -282,6 +287,100 @@ TEST_F (ToolBarWindowTest, MissingUserGuideIsReported)
     EXPECT_EQ (alert->getName(), "User Guide");
     EXPECT_TRUE (messageOf (*alert).startsWith ("Can't find " + OrbekSystem::findUserGuide().getFullPathName()));
     ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+}
+
+namespace
+{
+struct OpenerCase
+{
+    const char* name;
+    const char* xdgOpen; // the fake opener's script body, or nullptr for none
+    const char* firefox; // a fake browser's, or nullptr
+    bool opens;
+};
+
+/** Runs the test with PATH holding only the given fake programs. */
+class ScopedPath
+{
+public:
+    explicit ScopedPath (const juce::File& folder)
+    {
+        const char* old = std::getenv ("PATH");
+        hadPath = old != nullptr;
+        oldPath = hadPath ? old : "";
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedPath()
+    {
+        if (hadPath)
+            ::setenv ("PATH", oldPath.c_str(), 1);
+        else
+            ::unsetenv ("PATH");
+    }
+
+private:
+    std::string oldPath;
+    bool hadPath = false;
+};
+
+void writeProgram (const juce::File& file, const char* body)
+{
+    {
+        std::ofstream out (file.getFullPathName().toStdString());
+        out << "#!/bin/sh\n" << body << "\n";
+        ASSERT_TRUE (out.good());
+    }
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0755), 0);
+}
+} // namespace
+
+TEST_F (ToolBarWindowTest, UserGuideThatNothingOpensIsReportedWithItsPath)
+{
+    // "opened" is where a fake program that took the guide writes its argument.
+    const OpenerCase cases[] = {
+        { "no opener and no browser", nullptr, nullptr, false },
+        { "an opener that fails", "exit 4", nullptr, false },
+        { "an opener that opens it", "echo \"$1\" > \"${0%/*}/opened\"", nullptr, true },
+        { "a browser after a failed opener", "exit 3", "echo \"$1\" > \"${0%/*}/opened\"", true },
+    };
+    const auto guideFolder = root.getChildFile ("Vandrel");
+    const auto guide = guideFolder.getChildFile ("userguide.pdf");
+    ASSERT_TRUE (guideFolder.createDirectory().wasOk());
+    ASSERT_TRUE (guide.replaceWithText ("%PDF-1.4"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bin = root.getChildFile (juce::String ("bin-") + juce::String (&c - cases));
+        ASSERT_TRUE (bin.createDirectory().wasOk());
+        if (c.xdgOpen != nullptr)
+            writeProgram (bin.getChildFile ("xdg-open"), c.xdgOpen);
+        if (c.firefox != nullptr)
+            writeProgram (bin.getChildFile ("firefox"), c.firefox);
+        const ScopedPath path (bin);
+
+        toolBar->openUserGuideIn (guideFolder);
+        ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([this] { return toolBar->getMessageBox().isOpen() || ! toolBar->isOpeningUserGuide(); }));
+
+        if (c.opens)
+        {
+            EXPECT_FALSE (toolBar->getMessageBox().isOpen());
+            ASSERT_TRUE (vandrel::test::pumpMessagesUntil ([&bin] { return bin.getChildFile ("opened").getSize() > 0; }));
+            EXPECT_EQ (bin.getChildFile ("opened").loadFileAsString().trim(), guide.getFullPathName());
+            continue;
+        }
+        auto* alert = toolBar->getMessageBox().getAlertWindow();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "User Guide");
+        EXPECT_TRUE (messageOf (*alert).contains ("could open the user guide")) << messageOf (*alert);
+        // The whole path, as text to select and copy.
+        auto* pathText = alert->getTextEditor ("path");
+        ASSERT_NE (pathText, nullptr);
+        EXPECT_EQ (pathText->getText(), guide.getFullPathName());
+        EXPECT_TRUE (pathText->isReadOnly());
+        EXPECT_TRUE (pathText->isShowing());
+        ASSERT_TRUE (answer (toolBar->getMessageBox(), TRANS ("OK")));
+    }
 }
 
 TEST_F (ToolBarWindowTest, BothMenusOpenOnTheScreenAndCloseWithTheToolBar)
