@@ -6,7 +6,7 @@
 
 #include "editor/OrbekNAMAudioProcessorEditor.h"
 #include "editor/TunerWindow.h"
-#include "processor/ConnectivityProbe.h"
+#include "processor/online/ConnectivityProbe.h"
 #include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/support/WindowManagerAtoms.h"

@@ -1,7 +1,7 @@
 // The toolkit's editor frame on a test processor: opening it, repainting it
 // whole, and one tick of its 30 ms refresh timer.
 
-#include "processor/ConnectivityProbe.h"
+#include "processor/online/ConnectivityProbe.h"
 #include "editor/ProductEditorFactory.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "ui/BaseAudioProcessorEditor.h"

@@ -1,6 +1,6 @@
 #include "editor/LibraryRoots.h"
 
-#include "processor/SettingsFile.h"
+#include "processor/settings/SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AssetStatus.h"
+#include "processor/loading/AssetStatus.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,7 +4,7 @@
 
 #include "dsp/IRConvolver.h"
 #include "fuzz/FuzzSupport.h"
-#include "processor/ImpulseResponseReader.h"
+#include "processor/loading/ImpulseResponseReader.h"
 
 #include <cmath>
 #include <cstdint>

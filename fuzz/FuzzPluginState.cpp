@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PlayThrough.h"
-#include "processor/OutsideDataReader.h"
+#include "processor/state/OutsideDataReader.h"
 
 #include <cstdint>
 #include <limits>

@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PlayThrough.h"
-#include "processor/DataFolders.h"
-#include "processor/PresetsLibrary.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/state/PresetsLibrary.h"
 #include "tests/processor/BareProcessor.h"
 
 #include <cstdint>

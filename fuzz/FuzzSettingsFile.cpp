@@ -3,9 +3,9 @@
 // key it held reads back from the file written.
 
 #include "fuzz/FuzzSupport.h"
-#include "processor/DataFolders.h"
-#include "processor/InstanceRegistry.h"
-#include "processor/SettingsFile.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/settings/InstanceRegistry.h"
+#include "processor/settings/SettingsFile.h"
 
 #include <cstdint>
 

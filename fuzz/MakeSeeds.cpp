@@ -4,10 +4,10 @@
 //   fuzz_make_seeds <folder>   -> <folder>/<target>/<name>
 
 #include "fuzz/FuzzSupport.h"
-#include "processor/DataFolders.h"
+#include "processor/settings/DataFolders.h"
 #include "processor/OrbekNAMAudioProcessor.h"
-#include "processor/SettingsFile.h"
-#include "processor/XmlJson.h"
+#include "processor/settings/SettingsFile.h"
+#include "processor/state/XmlJson.h"
 #include "tests/support/HostileInputs.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

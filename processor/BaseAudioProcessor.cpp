@@ -1,9 +1,9 @@
 #include "processor/BaseAudioProcessor.h"
 
-#include "processor/DataFolders.h"
-#include "processor/OutsideDataReader.h"
-#include "processor/ParameterJson.h"
-#include "processor/StateIds.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/state/OutsideDataReader.h"
+#include "processor/state/ParameterJson.h"
+#include "processor/state/StateIds.h"
 
 #include <cmath>
 

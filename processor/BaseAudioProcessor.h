@@ -1,10 +1,10 @@
 #pragma once
 
-#include "processor/FactoryPresetData.h"
-#include "processor/InstanceRegistry.h"
-#include "processor/PresetsLibrary.h"
+#include "processor/state/FactoryPresetData.h"
+#include "processor/settings/InstanceRegistry.h"
+#include "processor/state/PresetsLibrary.h"
 #include "processor/ProcessLoadMeter.h"
-#include "processor/SettingsFile.h"
+#include "processor/settings/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

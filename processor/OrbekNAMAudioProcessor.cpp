@@ -2,7 +2,7 @@
 
 #include "dsp/FirKernelCalibration.h"
 #include "nam/IsaCalibration.h"
-#include "processor/AssetMessages.h"
+#include "processor/loading/AssetMessages.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>

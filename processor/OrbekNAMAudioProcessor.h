@@ -6,11 +6,11 @@
 #include "dsp/Trigger.h"
 #include "dsp/TunerDSP.h"
 #include "nam/dsp.h"
-#include "processor/AssetSlot.h"
-#include "processor/AssetStatus.h"
+#include "processor/loading/AssetSlot.h"
+#include "processor/loading/AssetStatus.h"
 #include "processor/BaseAudioProcessor.h"
-#include "processor/ImpulseResponseLoader.h"
-#include "processor/ModelFileLoader.h"
+#include "processor/loading/ImpulseResponseLoader.h"
+#include "processor/loading/ModelFileLoader.h"
 #include "processor/ParameterCache.h"
 
 #include <atomic>

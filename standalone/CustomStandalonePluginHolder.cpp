@@ -1,8 +1,8 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include "processor/BaseAudioProcessor.h"
-#include "processor/OutsideDataReader.h"
-#include "processor/XmlJson.h"
+#include "processor/state/OutsideDataReader.h"
+#include "processor/state/XmlJson.h"
 
 #include <algorithm>
 

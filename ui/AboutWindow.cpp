@@ -1,6 +1,6 @@
 #include "ui/AboutWindow.h"
 
-#include "processor/VersionChecking.h"
+#include "processor/online/VersionChecking.h"
 #include "ui/AboutLayout.h"
 #include "ui/AlertButtonKeys.h"
 #include "ui/UiTheme.h"

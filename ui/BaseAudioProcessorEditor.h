@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VersionChecking.h"
+#include "processor/online/VersionChecking.h"
 #include "ui/AboutWindow.h"
 #include "ui/BaseMainComponent.h"
 #include "ui/BaseToolBar.h"

@@ -1,7 +1,7 @@
 #include "ui/BaseToolBar.h"
 
 #include "processor/BaseAudioProcessor.h"
-#include "processor/UserGuide.h"
+#include "processor/settings/UserGuide.h"
 #include "ui/AlertButtonKeys.h"
 #include "ui/PresetNavigation.h"
 #include "ui/UiTheme.h"

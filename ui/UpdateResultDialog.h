@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VersionChecking.h"
+#include "processor/online/VersionChecking.h"
 
 namespace OrbekUI
 {

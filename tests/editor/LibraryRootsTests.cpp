@@ -3,7 +3,7 @@
 
 #include "editor/LibraryRoots.h"
 #include "platform/NamedProcessLock.h"
-#include "processor/SettingsFile.h"
+#include "processor/settings/SettingsFile.h"
 #include "tests/processor/FreshUserFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/BaseAudioProcessor.h"
-#include "processor/ConnectivityProbe.h"
+#include "processor/online/ConnectivityProbe.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 // The slot that loads one kind of asset and hands it to the audio thread,
 // driven by a fake recipe whose steps wait at gates the tests open.
 
-#include "processor/AssetSlot.h"
+#include "processor/loading/AssetSlot.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "processor/DataFolders.h"
-#include "processor/ParameterJson.h"
-#include "processor/UserGuide.h"
-#include "processor/XmlJson.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/state/ParameterJson.h"
+#include "processor/settings/UserGuide.h"
+#include "processor/state/XmlJson.h"
 #include "tests/processor/FreshUserFolders.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // hang, read past a buffer or allocate without bound, and what is refused is
 // treated as an unreadable file.
 
-#include "processor/DataFolders.h"
-#include "processor/ImpulseResponseReader.h"
-#include "processor/InstanceRegistry.h"
-#include "processor/OnlineOperation.h"
-#include "processor/OutsideDataCheck.h"
-#include "processor/OutsideDataReader.h"
-#include "processor/SettingsFile.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/loading/ImpulseResponseReader.h"
+#include "processor/settings/InstanceRegistry.h"
+#include "processor/online/OnlineOperation.h"
+#include "processor/state/OutsideDataCheck.h"
+#include "processor/state/OutsideDataReader.h"
+#include "processor/settings/SettingsFile.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"
 #include "tests/support/HostileInputs.h"

@@ -1,4 +1,4 @@
-#include "processor/InstanceRegistry.h"
+#include "processor/settings/InstanceRegistry.h"
 
 #include "platform/NamedProcessLock.h"
 #include "platform/PrivateTempFolder.h"

@@ -16,11 +16,11 @@
 //                           survived them all with finite, bounded output.
 
 #include "platform/PrivateTempFolder.h"
-#include "processor/DataFolders.h"
-#include "processor/InstanceRegistry.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/settings/InstanceRegistry.h"
 #include "processor/OrbekNAMAudioProcessor.h"
-#include "processor/PresetsLibrary.h"
-#include "processor/SettingsFile.h"
+#include "processor/state/PresetsLibrary.h"
+#include "processor/settings/SettingsFile.h"
 #include "tests/support/HostileInputs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/processor/BareProcessor.h"
-#include "processor/InstanceRegistry.h"
-#include "processor/PresetsLibrary.h"
+#include "processor/settings/InstanceRegistry.h"
+#include "processor/state/PresetsLibrary.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,7 +1,7 @@
 // A separate process for the registry tests: it registers (or takes the shared
 // lock), prints its slot, and leaves when its standard input closes.
 
-#include "processor/InstanceRegistry.h"
+#include "processor/settings/InstanceRegistry.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 // are cleared under the lock every writer holds.
 
 #include "platform/AtomicFileWriter.h"
-#include "processor/DataFolders.h"
-#include "processor/InstanceRegistry.h"
-#include "processor/SettingsFile.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/settings/InstanceRegistry.h"
+#include "processor/settings/SettingsFile.h"
 #include "tests/processor/ChildRun.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/ProcessorTestSupport.h"

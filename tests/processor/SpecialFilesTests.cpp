@@ -5,8 +5,8 @@
 // that child's failure by its deadline, not a stuck test run.
 
 #include "platform/PrivateTempFolder.h"
-#include "processor/DataFolders.h"
-#include "processor/InstanceRegistry.h"
+#include "processor/settings/DataFolders.h"
+#include "processor/settings/InstanceRegistry.h"
 #include "tests/processor/ChildRun.h"
 #include "tests/processor/FreshUserFolders.h"
 

@@ -1,4 +1,4 @@
-#include "processor/ToolWindow.h"
+#include "processor/debug/ToolWindow.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "processor/BaseAudioProcessor.h"
 #include "processor/OrbekNAMAudioProcessor.h"
-#include "processor/XmlJson.h"
+#include "processor/state/XmlJson.h"
 #include "standalone/CustomStandalonePluginHolder.h"
 #include "ui/devices/CustomAudioSettingsComponent.h"
 #include "tests/processor/FreshUserFolders.h"

@@ -1,4 +1,4 @@
-#include "processor/XmlJson.h"
+#include "processor/state/XmlJson.h"
 #include "standalone/CustomMainContentComponent.h"
 #include "standalone/CustomStandaloneFilterWindow.h"
 #include "standalone/StandaloneLayout.h"

@@ -1,7 +1,7 @@
 // The built deliverables carry the user guide where the "User guide" menu
 // item looks for it.
 
-#include "processor/UserGuide.h"
+#include "processor/settings/UserGuide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "processor/ConnectivityProbe.h"
-#include "processor/VersionChecking.h"
+#include "processor/online/ConnectivityProbe.h"
+#include "processor/online/VersionChecking.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/processor/LoopbackHttpServer.h"
 #include "tests/support/MessagePump.h"

@@ -5,7 +5,7 @@
 
 #include "editor/OrbekNAMAudioProcessorEditor.h"
 #include "editor/ProductEditorFactory.h"
-#include "processor/ConnectivityProbe.h"
+#include "processor/online/ConnectivityProbe.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SharedData.h"

@@ -1,4 +1,4 @@
-#include "processor/UserGuide.h"
+#include "processor/settings/UserGuide.h"
 #include "tests/processor/FreshUserFolders.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedFileSizeLimit.h"
