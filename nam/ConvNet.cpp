@@ -57,6 +57,8 @@ void ConvNet::Reset (double newSampleRate, int newMaxBlockSize)
     last.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (channelPad), 0.0f);
     headOut.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (outPad), 0.0f);
     finishReset();
+    for (auto& h : inputs)
+        h.rewind();
 }
 
 void ConvNet::ClearHistory()

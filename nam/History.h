@@ -16,6 +16,11 @@ public:
     /** Silence in every frame; the write position just after the lookback. */
     void clear();
 
+    /** Moves the lookback to the front, so the next move is as far off as
+        it can be. A model's Reset ends with it: its prewarm would otherwise
+        leave every history due to move on the first block it plays. */
+    void rewind();
+
     /** Makes room for `frames` new frames at current(). Audio thread. */
     void prepare (int frames);
     float* current() { return data.data() + static_cast<std::ptrdiff_t> (position) * stride; }

@@ -162,6 +162,17 @@ void WaveNet::Reset (double newSampleRate, int newMaxBlockSize)
             conditionPointers.push_back (c.data());
     }
     finishReset();
+    for (Array& a : arrays)
+    {
+        for (Layer& l : a.layers)
+        {
+            l.input.rewind();
+            l.convInput.rewind();
+        }
+        a.accumulator.rewind();
+    }
+    for (auto& h : postInputs)
+        h.rewind();
 }
 
 void WaveNet::ClearHistory()
