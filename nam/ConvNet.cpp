@@ -59,6 +59,19 @@ void ConvNet::Reset (double newSampleRate, int newMaxBlockSize)
     finishReset();
     for (auto& h : inputs)
         h.rewind();
+    noteMemory (this, sizeof (*this), false);
+    noteBuffer (slopes, false);
+    noteBuffer (blocks, false);
+    noteBuffer (inputs, false);
+    for (const DenseConv& c : blocks)
+        for (const MemoryRegion& r : c.memory())
+            noteMemory (r);
+    for (const History& h : inputs)
+        noteMemory (h.memory());
+    for (const MemoryRegion& r : head.memory())
+        noteMemory (r);
+    noteBuffer (last, true);
+    noteBuffer (headOut, true);
 }
 
 void ConvNet::ClearHistory()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nam/AlignedBuffer.h"
+#include "nam/dsp.h"
 
 namespace nam
 {
@@ -29,6 +30,7 @@ public:
 
     int frameStride() const { return stride; }
     std::size_t bytes() const { return data.size() * sizeof (float); }
+    MemoryRegion memory() const { return { data.data(), bytes(), true }; }
 
 private:
     AlignedBuffer data;
