@@ -103,7 +103,9 @@ TEST (ProcessorRealtime, RealModelAndCabinetAllocateNothingOverChangingBlockSize
 namespace
 {
 /** Plays blocks while the processor switches to `model` and `ir`, counting
-    the allocations of the blocks alone, until a few blocks after both play. */
+    the allocations of the blocks alone, until a few blocks after both play
+    (a new model is first warmed over a few blocks: 32 cover any shared model
+    at block 64). */
 std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const juce::File& model, const juce::File& ir,
                                       int blockSize, int numChannels)
 {
@@ -116,7 +118,7 @@ std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const j
     std::size_t allocations = 0;
     int blocksAfter = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (blocksAfter < 4 && juce::Time::getMillisecondCounter() < deadline)
+    while (blocksAfter < 32 && juce::Time::getMillisecondCounter() < deadline)
     {
         const bool loaded = ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading && ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading;
         {
@@ -168,4 +170,63 @@ TEST (ProcessorRealtime, SwitchingRealModelsAndCabinetsWhilePlayingAllocatesNoth
     VANDREL_REQUIRE_SHARED_FILE (irB, "ir/cabinet-b.wav");
     expectNoAllocationsAcrossSwitches (juce::File (modelA.string()), juce::File (irA.string()), juce::File (modelB.string()),
                                        juce::File (irB.string()));
+}
+
+namespace
+{
+std::unique_ptr<OrbekNAMAudioProcessor> plainChainPlaying (const juce::File& model)
+{
+    auto processor = makeProcessor (1, 1, 48000.0, 64);
+    for (const char* id : { "noiseGateActive", "eqActive", "irActive" })
+        setNormalisedValue (*processor, id, 0.0f);
+    processor->setModelFile (model);
+    EXPECT_TRUE (waitForLoads (*processor));
+    return processor;
+}
+
+std::vector<float> play (OrbekNAMAudioProcessor& processor, const juce::AudioBuffer<float>& input)
+{
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+}
+} // namespace
+
+// Live, a new model is warmed on the audio thread before it plays: the old
+// one must play on untouched meanwhile, the new one must then play exactly
+// as a model heard from its first block, and the wait must stay short.
+TEST (ProcessorRealtime, ALiveSwitchPlaysTheOldModelUntouchedThenTheNewAsFreshWithinAFewBlocks)
+{
+    VANDREL_REQUIRE_SHARED_FILE (pathA, "nam/models/lstm.nam");
+    VANDREL_REQUIRE_SHARED_FILE (pathB, "nam/models/wavenet_a1_standard.nam");
+    const juce::File modelA (pathA.string()), modelB (pathB.string());
+    constexpr int blocks = 48, bound = 16; // the standard WaveNet warms over 6 blocks of 64
+    juce::Random random (5);
+    std::vector<juce::AudioBuffer<float>> inputs;
+    for (int b = 0; b < blocks; ++b)
+        inputs.push_back (noise (1, 64, random));
+
+    auto steady = plainChainPlaying (modelA);
+    auto switching = plainChainPlaying (modelA);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_EQ (play (*steady, inputs[0]), play (*switching, inputs[0]));
+    switching->setModelFile (modelB);
+    ASSERT_TRUE (waitForLoads (*switching));
+
+    std::vector<std::vector<float>> played;
+    int switched = -1;
+    for (int b = 0; b < blocks; ++b)
+    {
+        played.push_back (play (*switching, inputs[static_cast<std::size_t> (b)]));
+        if (switched < 0 && played.back() != play (*steady, inputs[static_cast<std::size_t> (b)]))
+            switched = b;
+    }
+    ASSERT_GE (switched, 0) << "the new model never played";
+    EXPECT_LE (switched, bound);
+
+    auto fresh = plainChainPlaying (modelB);
+    for (int b = switched; b < blocks; ++b)
+        ASSERT_EQ (played[static_cast<std::size_t> (b)], play (*fresh, inputs[static_cast<std::size_t> (b)]))
+            << "block " << b << " of the new model, which played from block " << switched;
 }
