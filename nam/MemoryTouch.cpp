@@ -52,9 +52,12 @@ bool warmForPlaying (const DSP& model, std::size_t& progress, int numFrames) noe
     if (progress >= total)
         return true;
     const std::size_t share = warmBytesPerFrame * static_cast<std::size_t> (std::max (numFrames, 1));
-    const std::size_t end = std::min (total, progress + share);
-    touchMemory (regions, progress, end);
-    progress = end;
+    const std::size_t done = std::min (total, progress + share);
+    // From the end of the list back: what a model lists first (its own
+    // fields, its first layers) is then fresh in the caches when it starts;
+    // the other way round its first block measured some 4 us slower.
+    touchMemory (regions, total - done, total - progress);
+    progress = done;
     return false;
 }
 } // namespace nam

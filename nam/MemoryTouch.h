@@ -17,12 +17,13 @@ std::size_t memoryBytes (const std::vector<MemoryRegion>& regions) noexcept;
     touches its state. No allocation. */
 void touchMemory (const std::vector<MemoryRegion>& regions, std::size_t from, std::size_t to) noexcept;
 
-/** Bytes a block of one frame may warm: about one cache line per 30 ns of
-    audio, a small share of any block's time. */
-constexpr std::size_t warmBytesPerFrame = 2048;
+/** Bytes a block may warm for each frame it plays: some 3 us of a block of
+    64, whose ordinary cost is some 20 us; the standard WaveNet warms over
+    about 14 ms of audio at 48 kHz. */
+constexpr std::size_t warmBytesPerFrame = 1024;
 
-/** Warms the next share of the model's memory for a block of numFrames,
-    from `progress` on (0 at first); true, touching nothing, once all of it
-    is warm. Audio thread, while the model does not play yet. */
+/** Warms the next share of the model's memory for a block of numFrames;
+    progress counts the bytes warmed (0 at first). True, touching nothing,
+    once all of it is warm. Audio thread, while the model does not play yet. */
 bool warmForPlaying (const DSP& model, std::size_t& progress, int numFrames) noexcept;
 } // namespace nam

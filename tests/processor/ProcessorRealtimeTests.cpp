@@ -201,7 +201,7 @@ TEST (ProcessorRealtime, ALiveSwitchPlaysTheOldModelUntouchedThenTheNewAsFreshWi
     VANDREL_REQUIRE_SHARED_FILE (pathA, "nam/models/lstm.nam");
     VANDREL_REQUIRE_SHARED_FILE (pathB, "nam/models/wavenet_a1_standard.nam");
     const juce::File modelA (pathA.string()), modelB (pathB.string());
-    constexpr int blocks = 48, bound = 16; // the standard WaveNet warms over 6 blocks of 64
+    constexpr int blocks = 48, bound = 16; // the standard WaveNet warms over 11 blocks of 64
     juce::Random random (5);
     std::vector<juce::AudioBuffer<float>> inputs;
     for (int b = 0; b < blocks; ++b)
