@@ -2,15 +2,18 @@
 // switch, against an ordinary block: the full chain at 48 kHz, block 64,
 // playing the standard WaveNet and an 8192-tap response, switching between
 // two copies of each. Figures in microseconds: longest_us is the longest
-// block from the request until 20 blocks after the load ends, take_us the
-// longest of those 20 blocks (where a new file is readied and starts to
-// play), the worst of all switches, take_median_us its median over the
-// switches; ordinary_us is the median block away from any switch,
+// block from the request until 20 blocks after the new file plays, take_us
+// the longest of the blocks from the load's end until the new file has
+// played one (a new model is first warmed over a few blocks: warm_blocks),
+// the worst of all switches, take_median_us its median over the switches;
+// ordinary_us is the median block away from any switch,
 // ordinary_p99_us its 99th percentile. On a busy machine the longest block is
 // set by other processes as much as by the switch: compare take_median_us
 // with ordinary_us, take_us with ordinary_p99_us. VANDREL_BENCH_PROFILE=1
 // adds afterN_us, the median of the Nth block after the load ends.
 #include "tests/support/SharedData.h"
+#include "nam/MemoryTouch.h"
+#include "nam/get_dsp.h"
 #include "processor/OrbekNAMAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -53,11 +56,21 @@ void writeImpulseResponse (const juce::File& file, int seed)
 
 constexpr int blocksAfter = 20;
 
+/** The blocks a new model of this file warms over before it plays. */
+int warmBlocks (const std::filesystem::path& file)
+{
+    auto model = nam::get_dsp (file);
+    model->Reset (rate, block);
+    const std::size_t share = nam::warmBytesPerFrame * block;
+    return static_cast<int> ((nam::memoryBytes (model->GetMemoryRegions()) + share - 1) / share);
+}
+
 struct Timing
 {
     double longest = 0.0;
-    std::vector<double> takes; // per switch, the longest block after it loaded
-    std::vector<std::vector<double>> after = std::vector<std::vector<double>> (blocksAfter); // per block after it loaded
+    std::vector<double> takes; // per switch, the longest block from its load's end until it plays
+    int warming = 0; // blocks before a new file plays
+    std::vector<std::vector<double>> after; // per block after it loaded
     std::vector<double> ordinary;
 };
 
@@ -78,7 +91,9 @@ void playAcross (OrbekNAMAudioProcessor& processor, bool model, const juce::File
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     int after = -1;
     double take = 0.0;
-    while (after < blocksAfter && std::chrono::steady_clock::now() < deadline)
+    const int window = timing.warming + 1;
+    timing.after.resize (std::max (timing.after.size(), static_cast<std::size_t> (window + blocksAfter)));
+    while (after < window + blocksAfter && std::chrono::steady_clock::now() < deadline)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, input, ch, 0, block);
@@ -88,7 +103,8 @@ void playAcross (OrbekNAMAudioProcessor& processor, bool model, const juce::File
         timing.longest = std::max (timing.longest, us);
         if (after >= 0)
         {
-            take = std::max (take, us);
+            if (after < window)
+                take = std::max (take, us);
             timing.after[static_cast<std::size_t> (after)].push_back (us);
             ++after;
         }
@@ -126,6 +142,7 @@ void switchAssets (benchmark::State& state, bool model)
     writeImpulseResponse (irs[1], 2);
 
     Timing timing;
+    timing.warming = model ? warmBlocks (wavenet) : 0;
     for (auto _ : state)
     {
         OrbekNAMAudioProcessor processor;
@@ -168,9 +185,10 @@ void switchAssets (benchmark::State& state, bool model)
     state.counters["ordinary_us"] = timing.ordinary.empty() ? 0.0 : timing.ordinary[timing.ordinary.size() / 2];
     state.counters["take_us"] = timing.takes.empty() ? 0.0 : *std::max_element (timing.takes.begin(), timing.takes.end());
     state.counters["take_median_us"] = median (timing.takes);
+    state.counters["warm_blocks"] = timing.warming;
     if (std::getenv ("VANDREL_BENCH_PROFILE") != nullptr)
-        for (int b = 0; b < blocksAfter; ++b)
-            state.counters["after" + std::to_string (b) + "_us"] = median (timing.after[static_cast<std::size_t> (b)]);
+        for (std::size_t b = 0; b < timing.after.size(); ++b)
+            state.counters["after" + std::to_string (b) + "_us"] = median (timing.after[b]);
     state.counters["ordinary_p99_us"] = timing.ordinary.empty() ? 0.0 : timing.ordinary[timing.ordinary.size() * 99 / 100];
 }
 
