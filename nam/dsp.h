@@ -45,8 +45,9 @@ public:
         its settled response rather than the start-up transient. */
     virtual int GetPrewarmSamples() const = 0;
 
-    /** The memory process() uses, listed by the last Reset; empty before
-        it, and for a model that does not list it. */
+    /** The memory process() uses, listed by the last Reset and good until
+        the next; empty before the first, and for a model that does not
+        list it (one that changes variants while it plays). */
     const std::vector<MemoryRegion>& GetMemoryRegions() const { return memoryRegions; }
 
     /** Host rate and block size of the last Reset (0 before the first). */
