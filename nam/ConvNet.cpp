@@ -57,6 +57,21 @@ void ConvNet::Reset (double newSampleRate, int newMaxBlockSize)
     last.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (channelPad), 0.0f);
     headOut.assign (static_cast<std::size_t> (maxBlockSize) * static_cast<std::size_t> (outPad), 0.0f);
     finishReset();
+    for (auto& h : inputs)
+        h.rewind();
+    noteMemory (this, sizeof (*this), false);
+    noteBuffer (slopes, false);
+    noteBuffer (blocks, false);
+    noteBuffer (inputs, false);
+    for (const DenseConv& c : blocks)
+        for (const MemoryRegion& r : c.memory())
+            noteMemory (r);
+    for (const History& h : inputs)
+        noteMemory (h.memory());
+    for (const MemoryRegion& r : head.memory())
+        noteMemory (r);
+    noteBuffer (last, true);
+    noteBuffer (headOut, true);
 }
 
 void ConvNet::ClearHistory()

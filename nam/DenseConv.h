@@ -2,7 +2,9 @@
 
 #include "nam/AlignedBuffer.h"
 #include "nam/Kernels.h"
+#include "nam/dsp.h"
 
+#include <array>
 #include <vector>
 
 namespace nam
@@ -53,6 +55,13 @@ public:
 
     const float* bias() const { return hasBias ? biases.data() : nullptr; }
     const float* weightData() const { return weights.data(); }
+    /** The weights and biases (only read) and the terms run() fills in. */
+    std::array<MemoryRegion, 3> memory() const
+    {
+        return { MemoryRegion { weights.data(), weights.size() * sizeof (float), false },
+                 MemoryRegion { biases.data(), biases.size() * sizeof (float), false },
+                 MemoryRegion { terms.data(), terms.size() * sizeof (ConvTerm), true } };
+    }
 
     int kernelSize = 1;
     int dilation = 1;

@@ -23,12 +23,18 @@ void History::clear()
     position = lookback;
 }
 
-void History::prepare (int frames)
+void History::rewind()
 {
-    if (position + frames <= capacity)
+    if (position == lookback)
         return;
     std::memmove (data.data(), data.data() + static_cast<std::ptrdiff_t> (position - lookback) * stride,
                   static_cast<std::size_t> (lookback) * static_cast<std::size_t> (stride) * sizeof (float));
     position = lookback;
+}
+
+void History::prepare (int frames)
+{
+    if (position + frames > capacity)
+        rewind();
 }
 } // namespace nam

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nam/AlignedBuffer.h"
+#include "nam/dsp.h"
 
 namespace nam
 {
@@ -16,6 +17,11 @@ public:
     /** Silence in every frame; the write position just after the lookback. */
     void clear();
 
+    /** Moves the lookback to the front, so the next move is as far off as
+        it can be. A model's Reset ends with it: its prewarm would otherwise
+        leave every history due to move on the first block it plays. */
+    void rewind();
+
     /** Makes room for `frames` new frames at current(). Audio thread. */
     void prepare (int frames);
     float* current() { return data.data() + static_cast<std::ptrdiff_t> (position) * stride; }
@@ -24,6 +30,7 @@ public:
 
     int frameStride() const { return stride; }
     std::size_t bytes() const { return data.size() * sizeof (float); }
+    MemoryRegion memory() const { return { data.data(), bytes(), true }; }
 
 private:
     AlignedBuffer data;

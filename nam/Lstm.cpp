@@ -63,6 +63,17 @@ void Lstm::Reset (double newSampleRate, int newMaxBlockSize)
 {
     noteReset (newSampleRate, newMaxBlockSize);
     finishReset();
+    noteMemory (this, sizeof (*this), false);
+    for (const auto* group : { &layerWeights, &layerBiases })
+        for (const AlignedBuffer& b : *group)
+            noteBuffer (b, false);
+    for (const auto* group : { &hidden, &cell })
+        for (const AlignedBuffer& b : *group)
+            noteBuffer (b, true);
+    noteBuffer (layers, false);
+    noteBuffer (headWeights, false);
+    noteBuffer (headBiases, false);
+    noteBuffer (scratch, true);
 }
 
 void Lstm::ClearHistory()

@@ -162,6 +162,75 @@ void WaveNet::Reset (double newSampleRate, int newMaxBlockSize)
             conditionPointers.push_back (c.data());
     }
     finishReset();
+    for (Array& a : arrays)
+    {
+        for (Layer& l : a.layers)
+        {
+            l.input.rewind();
+            l.convInput.rewind();
+        }
+        a.accumulator.rewind();
+    }
+    for (auto& h : postInputs)
+        h.rewind();
+    listMemory();
+}
+
+void WaveNet::listMemory()
+{
+    const auto noteConv = [this] (const DenseConv& c) {
+        for (const MemoryRegion& r : c.memory())
+            noteMemory (r);
+    };
+    noteMemory (this, sizeof (*this), false);
+    noteBuffer (arrays, false);
+    for (const Array& a : arrays)
+    {
+        noteConv (a.rechannel);
+        noteBuffer (a.layers, false);
+        for (const Layer& l : a.layers)
+        {
+            noteConv (l.conv);
+            noteConv (l.mixin);
+            if (l.hasLayer1x1)
+                noteConv (l.layer1x1);
+            if (l.hasHead1x1)
+                noteConv (l.head1x1);
+            for (const auto& f : l.films)
+                if (f != nullptr)
+                {
+                    noteMemory (f.get(), sizeof (Film), false);
+                    noteConv (f->conv);
+                }
+            noteBuffer (l.activationSlopes, false);
+            noteBuffer (l.secondarySlopes, false);
+            noteBuffer (l.terms, true);
+            noteMemory (l.input.memory());
+            if (l.films[convPreFilm])
+                noteMemory (l.convInput.memory());
+        }
+        noteConv (a.head);
+        noteMemory (a.accumulator.memory());
+        noteBuffer (a.output, true);
+        noteBuffer (a.headOutput, true);
+    }
+    for (const DenseConv& c : postConvs)
+        noteConv (c);
+    noteBuffer (postConvs, false);
+    noteBuffer (postInputs, false);
+    for (const History& h : postInputs)
+        noteMemory (h.memory());
+    noteBuffer (postSlopes, false);
+    for (const AlignedBuffer* b : { &inputFrames, &conditionFrames, &zBuffer, &aBuffer, &tmpBuffer, &filmBuffer, &conditionTmp, &finalFrames })
+        noteBuffer (*b, true);
+    if (conditionDsp)
+    {
+        for (const MemoryRegion& r : conditionDsp->GetMemoryRegions())
+            noteMemory (r);
+        for (const AlignedBuffer& c : conditionChannels)
+            noteBuffer (c, true);
+        noteBuffer (conditionPointers, false);
+    }
 }
 
 void WaveNet::ClearHistory()

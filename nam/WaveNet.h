@@ -60,6 +60,7 @@ private:
         AlignedBuffer output, headOutput;
     };
 
+    void listMemory();
     void processBlock (float** input, float** output, int numFrames);
     void runArray (Array& array, const float* x, int xStride, const float* headInit, int numFrames);
     void runLayer (Array& array, Layer& layer, float* x, float* out, float* acc, int numFrames);

@@ -27,6 +27,7 @@ void DSP::noteReset (double newSampleRate, int newMaxBlockSize)
     maxBlockSize = newMaxBlockSize >= 1 ? newMaxBlockSize : 4096;
     chunkInput.assign (static_cast<std::size_t> (numInputChannels), nullptr);
     chunkOutput.assign (static_cast<std::size_t> (numOutputChannels), nullptr);
+    memoryRegions.clear();
 }
 
 void DSP::prewarm()

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
 namespace nam
 {
+/** A piece of a model's memory that process() uses: its weights (only
+    read) or its state and scratch buffers (also written). */
+struct MemoryRegion
+{
+    const void* start = nullptr;
+    std::size_t bytes = 0;
+    bool written = false;
+};
+
 /** One loaded model. Prepared by Reset, then run block by block.
     Reset and process belong to the thread that plays the model; the getters
     may be called from any thread once the model is built. */
@@ -35,6 +45,11 @@ public:
         its settled response rather than the start-up transient. */
     virtual int GetPrewarmSamples() const = 0;
 
+    /** The memory process() uses, listed by the last Reset and good until
+        the next; empty before the first, and for a model that does not
+        list it (one that changes variants while it plays). */
+    const std::vector<MemoryRegion>& GetMemoryRegions() const { return memoryRegions; }
+
     /** Host rate and block size of the last Reset (0 before the first). */
     double GetSampleRate() const { return sampleRate; }
     int GetMaxBufferSize() const { return maxBlockSize; }
@@ -64,6 +79,19 @@ protected:
     /** Records the host settings (a block size below 1 means 4096); every
         Reset starts with it. */
     void noteReset (double newSampleRate, int newMaxBlockSize);
+    /** Adds a region to the list Reset starts anew (after noteReset). */
+    void noteMemory (const void* start, std::size_t bytes, bool written)
+    {
+        if (bytes > 0)
+            memoryRegions.push_back ({ start, bytes, written });
+    }
+    void noteMemory (const MemoryRegion& region) { noteMemory (region.start, region.bytes, region.written); }
+    template <class Buffer>
+    void noteBuffer (const Buffer& b, bool written)
+    {
+        noteMemory (b.data(), b.size() * sizeof (b[0]), written);
+    }
+
     /** Runs silence through the model in blocks of the Reset size until at
         least GetPrewarmSamples() frames have gone through. */
     void prewarm();
@@ -116,6 +144,7 @@ private:
     bool prewarmOnReset = true;
     std::vector<float> prewarmBuffer;
     std::vector<float*> chunkInput, chunkOutput;
+    std::vector<MemoryRegion> memoryRegions;
 };
 
 /** Models whose width can be changed while they play. */

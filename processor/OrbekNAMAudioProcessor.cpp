@@ -357,7 +357,10 @@ void OrbekNAMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (isNonRealtime())
         waitForLoads (offlineLoadLimit);
 
-    nam::DSP* currentModel = modelSlot->take();
+    // Live, a new model is first brought to this core's caches over a few
+    // blocks while the old one plays on: played cold, its first block took
+    // more than twice an ordinary one.
+    nam::DSP* currentModel = isNonRealtime() ? modelSlot->take() : modelSlot->takeWarmed (buffer.getNumSamples());
     IRConvolver* currentIr = irSlot->take();
 
     // The stages and the model are sized for currentBlockSize; a host that

@@ -49,6 +49,9 @@ private:
       throws, if it is to be kept then);
     - `juce::String describe (std::exception_ptr, const juce::File&) noexcept`:
       any failure of those, in a guitarist's words;
+    - for takeWarmed() only, `bool warm (Object&, std::size_t& progress,
+      int numFrames) noexcept`: on the audio thread, a block's share of
+      readying a new object to play (true, doing nothing, once it is ready);
     - `keepWhenPrepareFails`: whether an object that can't be prepared
       again keeps playing as it was.
     Each step may throw; each thread catches once, where it starts.
@@ -159,8 +162,18 @@ public:
         ++state->generation;
     }
 
-    /** The object to play this block (null for none). Audio thread. */
+    /** The object to play this block (null for none); a new one plays at
+        once (an offline render, where the block it starts at matters).
+        Audio thread. */
     Object* take() noexcept { return state->handoff.take(); }
+
+    /** The same, but a new object replacing another is first warmed over
+        the next blocks of numFrames while the one before plays on, so its
+        first block costs no more than any other (Recipe::warm). Audio thread. */
+    Object* takeWarmed (int numFrames) noexcept
+    {
+        return state->handoff.take ([numFrames] (Object& o, std::size_t& progress) { return Recipe::warm (o, progress, numFrames); });
+    }
 
     /** Takes what is ready and prepares it, with what plays, for the
         settings set last. Only while no block runs; the caller's thread's

@@ -6,7 +6,8 @@
     its lock: what plays, what loads, what is saved and what went wrong. */
 struct AssetStatus
 {
-    /** What plays, or is ready for the very next block; empty when none. */
+    /** What plays, or is ready to (a new model live first warms over a few
+        blocks while the one before plays on); empty when none. */
     juce::File loaded;
     /** The file asked for last, whether it plays, loads or failed; empty
         when none was. */

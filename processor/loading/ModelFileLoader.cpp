@@ -1,5 +1,6 @@
 #include "processor/loading/ModelFileLoader.h"
 
+#include "nam/MemoryTouch.h"
 #include "nam/ModelError.h"
 #include "nam/get_dsp.h"
 #include "processor/loading/AssetMessages.h"
@@ -40,6 +41,11 @@ std::unique_ptr<nam::DSP> ModelFileLoader::build (Raw text, const juce::File& fi
 void ModelFileLoader::prepare (std::unique_ptr<nam::DSP>& model, const PlaybackSettings& settings)
 {
     model->Reset (settings.sampleRate, settings.blockSize);
+}
+
+bool ModelFileLoader::warm (nam::DSP& model, std::size_t& progress, int numFrames) noexcept
+{
+    return nam::warmForPlaying (model, progress, numFrames);
 }
 
 juce::String ModelFileLoader::describe (std::exception_ptr failure, const juce::File& file) noexcept

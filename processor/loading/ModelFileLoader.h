@@ -27,5 +27,8 @@ struct ModelFileLoader
     static std::unique_ptr<nam::DSP> build (Raw text, const juce::File& file, const PlaybackSettings& settings,
                                             const LoadCancel& cancel);
     static void prepare (std::unique_ptr<nam::DSP>& model, const PlaybackSettings& settings);
+    /** Brings a share of the model's memory to the audio thread's core before
+        it plays; true once all of it is there. Audio thread. */
+    static bool warm (nam::DSP& model, std::size_t& progress, int numFrames) noexcept;
     static juce::String describe (std::exception_ptr failure, const juce::File& file) noexcept;
 };

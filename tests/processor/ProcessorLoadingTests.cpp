@@ -437,3 +437,63 @@ TEST (ProcessorLoading, ARealtimeBlockBesideAPendingLoadReturnsAtOnce)
     EXPECT_TRUE (p.processor->getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading) << "the block waited for the load";
     EXPECT_NEAR (buffer.getSample (0, 63), 0.125f, 1e-5f) << "the previous model plays on";
 }
+
+namespace
+{
+std::unique_ptr<OrbekNAMAudioProcessor> plainChainPlaying (const juce::File& model)
+{
+    auto processor = makeProcessor (1, 1, 48000.0, 64);
+    for (const char* id : { "noiseGateActive", "eqActive", "irActive" })
+        setNormalisedValue (*processor, id, 0.0f);
+    processor->setModelFile (model);
+    EXPECT_TRUE (waitForLoads (*processor));
+    return processor;
+}
+
+std::vector<float> play (OrbekNAMAudioProcessor& processor, const juce::AudioBuffer<float>& input)
+{
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+}
+} // namespace
+
+// Live, a new model is warmed on the audio thread before it plays: the old
+// one must play on untouched meanwhile, the new one must then play exactly
+// as a model heard from its first block, and the wait must stay short.
+TEST (ProcessorLoading, ALiveSwitchPlaysTheOldModelUntouchedThenTheNewAsFreshWithinAFewBlocks)
+{
+    VANDREL_REQUIRE_SHARED_FILE (pathA, "nam/models/lstm.nam");
+    VANDREL_REQUIRE_SHARED_FILE (pathB, "nam/models/wavenet_a1_standard.nam");
+    const juce::File modelA (pathA.string()), modelB (pathB.string());
+    constexpr int blocks = 48, bound = 16; // the standard WaveNet warms over 11 blocks of 64
+    juce::Random random (5);
+    std::vector<juce::AudioBuffer<float>> inputs (blocks, juce::AudioBuffer<float> (1, 64));
+    for (auto& input : inputs)
+        for (int i = 0; i < 64; ++i)
+            input.setSample (0, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+    auto steady = plainChainPlaying (modelA);
+    auto switching = plainChainPlaying (modelA);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_EQ (play (*steady, inputs[0]), play (*switching, inputs[0]));
+    switching->setModelFile (modelB);
+    ASSERT_TRUE (waitForLoads (*switching));
+
+    std::vector<std::vector<float>> played;
+    int switched = -1;
+    for (int b = 0; b < blocks; ++b)
+    {
+        played.push_back (play (*switching, inputs[static_cast<std::size_t> (b)]));
+        if (switched < 0 && played.back() != play (*steady, inputs[static_cast<std::size_t> (b)]))
+            switched = b;
+    }
+    ASSERT_GE (switched, 0) << "the new model never played";
+    EXPECT_LE (switched, bound);
+
+    auto fresh = plainChainPlaying (modelB);
+    for (int b = switched; b < blocks; ++b)
+        ASSERT_EQ (played[static_cast<std::size_t> (b)], play (*fresh, inputs[static_cast<std::size_t> (b)]))
+            << "block " << b << " of the new model, which played from block " << switched;
+}

@@ -103,7 +103,9 @@ TEST (ProcessorRealtime, RealModelAndCabinetAllocateNothingOverChangingBlockSize
 namespace
 {
 /** Plays blocks while the processor switches to `model` and `ir`, counting
-    the allocations of the blocks alone, until a few blocks after both play. */
+    the allocations of the blocks alone, until a few blocks after both play
+    (a new model is first warmed over a few blocks: 32 cover any shared model
+    at block 64). */
 std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const juce::File& model, const juce::File& ir,
                                       int blockSize, int numChannels)
 {
@@ -116,7 +118,7 @@ std::size_t allocationsAcrossASwitch (OrbekNAMAudioProcessor& processor, const j
     std::size_t allocations = 0;
     int blocksAfter = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (blocksAfter < 4 && juce::Time::getMillisecondCounter() < deadline)
+    while (blocksAfter < 32 && juce::Time::getMillisecondCounter() < deadline)
     {
         const bool loaded = ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::model).loading && ! processor.getAssetStatus (OrbekNAMAudioProcessor::AssetKind::impulseResponse).loading;
         {

@@ -107,7 +107,8 @@ inline juce::AudioBuffer<float> constantBuffer (int numChannels, int numSamples,
 }
 
 /** Waits (generously) until the requested files have loaded or failed; the
-    next block plays what loaded. */
+    next block plays what loaded (a model replacing another, live, a few
+    blocks later). */
 inline bool waitForLoads (const OrbekNAMAudioProcessor& processor)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
