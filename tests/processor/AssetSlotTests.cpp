@@ -280,6 +280,13 @@ TEST_F (SlotTest, SettingsChangedWhileBuildingArePreparedForBeforeItPlays)
     EXPECT_EQ (played->preparedFor.sampleRate, 96000.0);
     EXPECT_EQ (played->preparedFor.blockSize, 64);
     EXPECT_EQ (played->preparedFor.numChannels, 1);
+
+    // A host's next prepareToPlay: what plays is prepared again there.
+    slot.setPlaybackSettings ({ 48000.0, 128, 2 });
+    const Asset* prepared = slot.prepareWhileStopped();
+    ASSERT_EQ (prepared, played);
+    EXPECT_EQ (prepared->preparedFor.sampleRate, 48000.0);
+    EXPECT_EQ (prepared->preparedFor.blockSize, 128);
 }
 
 TEST_F (SlotTest, WhatTheAudioThreadStopsPlayingIsFreedElsewhere)
