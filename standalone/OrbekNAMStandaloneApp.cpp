@@ -9,6 +9,7 @@ OrbekNAMStandaloneApp::~OrbekNAMStandaloneApp()
 {
     pluginHolder.reset();
     mainWindow.reset();
+    xEvents.reset();
 }
 
 void OrbekNAMStandaloneApp::initialise (const juce::String&)
@@ -17,7 +18,12 @@ void OrbekNAMStandaloneApp::initialise (const juce::String&)
 
     mainWindow = createWindow();
     if (mainWindow != nullptr)
+    {
+        // Without it a window manager's close could wait in the X library
+        // for the next event from the server.
+        xEvents = std::make_unique<XEventQueueWatcher>();
         mainWindow->setVisible (true);
+    }
     else
         pluginHolder = createPluginHolder();
 }
@@ -43,6 +49,7 @@ void OrbekNAMStandaloneApp::shutdown()
 {
     pluginHolder.reset();
     mainWindow.reset();
+    xEvents.reset();
     quitSignals.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/QuitSignalWatcher.h"
 #include "standalone/CustomStandaloneFilterWindow.h"
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "standalone/XEventQueueWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,4 +43,5 @@ private:
     std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
     std::unique_ptr<OrbekPlatform::QuitSignalWatcher> quitSignals;
+    std::unique_ptr<XEventQueueWatcher> xEvents;
 };
