@@ -1,3 +1,4 @@
+#include "tests/standalone/ChildProcess.h"
 #include "tests/support/SharedData.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,8 @@
 
 namespace
 {
-/** Waits up to `limit` for the child to end; returns its wait status, or -1. */
-int waitFor (pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-    return -1;
-}
+using vandrel::test::waitForExit;
+
 /** What a shell command printed, trimmed. */
 std::string outputOf (const std::string& command)
 {
@@ -109,7 +99,7 @@ struct RunningProgram
 
     ~RunningProgram()
     {
-        if (pid > 0 && waitFor (pid, std::chrono::milliseconds (1)) == -1)
+        if (pid > 0 && waitForExit (pid, std::chrono::milliseconds (1)) == -1)
         {
             kill (pid, SIGKILL);
             waitpid (pid, nullptr, 0);
@@ -183,7 +173,7 @@ TEST (Standalone, TheCloseButtonSavesTheStateAndQuits)
     // The close box is the rightmost 46 pixels of the 32-pixel title bar.
     program.clickAt (program.width - 23, 16);
 
-    const int status = waitFor (program.pid, std::chrono::seconds (30));
+    const int status = waitForExit (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the close button did not end the program";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -206,7 +196,7 @@ TEST (Standalone, AQuitRequestClosesTheOpenAudioSettingsFirst)
     ASSERT_TRUE (program.openAudioSettings()) << "the Settings button opened no popup";
 
     kill (program.pid, SIGTERM);
-    const int status = waitFor (program.pid, std::chrono::seconds (30));
+    const int status = waitForExit (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the open popup kept the program from quitting";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -270,7 +260,7 @@ TEST (Standalone, TheWindowManagersCloseWithTheAudioSettingsOpenQuitsCleanly)
     // The modal popup does not stop this message; the popup refers to the
     // device manager the main window deletes, so it must go first.
     windowManager.close (program.window);
-    const int status = waitFor (program.pid, std::chrono::seconds (30));
+    const int status = waitForExit (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the window manager's close did not end the program";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -301,7 +291,7 @@ TEST (Standalone, QuittingWithNoAudioDeviceKeepsTheRestoredModelAndImpulseRespon
     ASSERT_FALSE (visibleWindowOf (program.pid).empty()) << "no window appeared";
 
     kill (program.pid, SIGTERM);
-    const int status = waitFor (program.pid, std::chrono::seconds (30));
+    const int status = waitForExit (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the program did not quit";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -338,7 +328,7 @@ TEST_P (QuitSignal, SavesTheStateAndEndsCleanlyUnlessIgnored)
     if (param.ignoredAtStart)
         kill (program.pid, SIGTERM);
 
-    const int status = waitFor (program.pid, std::chrono::seconds (30));
+    const int status = waitForExit (program.pid, std::chrono::seconds (30));
     ASSERT_NE (status, -1) << "the program did not quit";
     program.pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
@@ -380,7 +370,7 @@ TEST (Standalone, StartsAndQuitsCleanlyWithoutAnAudioDevice)
 
     // An interrupt asks a JUCE application to quit through its normal shutdown.
     kill (pid, SIGINT);
-    const int status = waitFor (pid, std::chrono::seconds (30));
+    const int status = waitForExit (pid, std::chrono::seconds (30));
     if (status == -1)
     {
         kill (pid, SIGKILL);
