@@ -148,16 +148,22 @@ public:
         return ready();
     }
 
-    /** A port on which nothing listens: connections to it are refused at once. */
+    /** A port on which nothing listens: connections to it are refused at
+        once. Its socket stays bound, never listening, for the whole run:
+        a port merely found free could meanwhile be taken by a server of a
+        test running beside this one, which would then answer. */
     static int closedPort()
     {
-        const int probe = ::socket (AF_INET, SOCK_STREAM, 0);
-        auto address = loopbackAddress (0);
-        ::bind (probe, reinterpret_cast<sockaddr*> (&address), sizeof (address));
-        socklen_t length = sizeof (address);
-        ::getsockname (probe, reinterpret_cast<sockaddr*> (&address), &length);
-        ::close (probe);
-        return ntohs (address.sin_port);
+        static const int port = []
+        {
+            const int held = ::socket (AF_INET, SOCK_STREAM, 0);
+            auto address = loopbackAddress (0);
+            ::bind (held, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+            socklen_t length = sizeof (address);
+            ::getsockname (held, reinterpret_cast<sockaddr*> (&address), &length);
+            return static_cast<int> (ntohs (address.sin_port));
+        }();
+        return port;
     }
 
 private:

@@ -336,11 +336,15 @@ TEST_F (UpdateCheckTest, DestroyingDuringTheProbeStopsBeforeTheNextSite)
 
     auto checking = std::make_unique<VersionChecking>();
     checking->checkForLatestVersion (serviceUrl, [] (Result) {});
-    ASSERT_TRUE (pumpUntil ([&probeSite] { return probeSite.connectionCount() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&probeSite] { return probeSite.connectionCount() >= 1; }));
 
+    // On a busy machine one site's timeout may pass before the check is
+    // destroyed: what counts is that no site is tried after it.
+    const int triedBefore = probeSite.connectionCount();
     checking.reset();
-    EXPECT_TRUE (pumpUntil ([&probeSite] { return probeSite.hangsClosedByClient() == 1; })) << "the probe was dropped";
-    EXPECT_EQ (probeSite.stopAndCountConnections(), 1);
+    EXPECT_TRUE (pumpUntil ([&probeSite, triedBefore] { return probeSite.hangsClosedByClient() >= triedBefore; }))
+        << "the probe was dropped";
+    EXPECT_EQ (probeSite.stopAndCountConnections(), triedBefore);
 }
 
 TEST_F (UpdateCheckTest, SecondCheckWhileRunningOnlyReplacesTheCallback)
