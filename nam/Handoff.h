@@ -93,8 +93,6 @@ public:
         }
     }
 
-    /** True while something the player stopped playing waits to be freed. */
-    bool hasRetired() const noexcept { return retired.load (std::memory_order_acquire) != nullptr; }
 
     /** The newest object: published and not yet taken, else playing. Any
         thread, for reading what stays constant after the build. */

@@ -40,11 +40,6 @@ juce::String couldNotBeLoaded (const juce::File& file)
     return quotedName (file) + " could not be loaded.";
 }
 
-juce::String couldNotBePrepared (const juce::File& file)
-{
-    return quotedName (file) + " could not be prepared to play.";
-}
-
 juce::String tookTooLong (const juce::File& file)
 {
     return quotedName (file) + " took too long to load; its drive may not be answering.";

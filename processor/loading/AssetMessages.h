@@ -27,7 +27,6 @@ juce::String missing (const juce::File& file);
 juce::String fileProblem (OrbekPlatform::FileProblem problem, const juce::File& file, std::uint64_t maxBytes);
 juce::String notEnoughMemory (const juce::File& file);
 juce::String couldNotBeLoaded (const juce::File& file);
-juce::String couldNotBePrepared (const juce::File& file);
 juce::String tookTooLong (const juce::File& file);
 
 juce::String notAModel (const juce::File& file);

@@ -204,12 +204,6 @@ public:
     /** The object the next block plays. Only while no block runs. */
     const Object* peekWhileStopped() const { return state->handoff.newest(); }
 
-    /** True while a loader thread runs (it ends with the slot). */
-    bool hasLoaderThread() const
-    {
-        const std::lock_guard<std::mutex> l (state->lock);
-        return state->loader.joinable() && ! state->loaderEnded;
-    }
 
 private:
     struct Job
